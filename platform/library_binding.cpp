@@ -1,0 +1,78 @@
+#include "platform/library_binding.h"
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/library_names.h"
+#include "platform/program_title.h"
+
+namespace {
+
+struct LoadedLibrary {
+  std::string name;
+  HMODULE module;
+};
+
+// The one GUI thread binds and frees; nothing else touches this.
+std::vector<LoadedLibrary>& LoadedLibraries() {
+  static std::vector<LoadedLibrary> libraries;
+  return libraries;
+}
+
+unsigned& Generation() {
+  static unsigned generation = 0;
+  return generation;
+}
+
+std::string SystemDirectory() {
+  char buffer[MAX_PATH] = {};
+  const UINT length = GetSystemDirectoryA(buffer, MAX_PATH);
+  if (length == 0 || length >= MAX_PATH) return std::string();
+  return std::string(buffer, length);
+}
+
+[[noreturn]] void EndOnBindingFailure(BindingFailure failure, const char* library,
+                                      const char* function, DWORD lastError) {
+  const std::string message = BindingFailureMessage(failure, library, function);
+  MessageBoxA(nullptr, message.c_str(), kProgramTitle,
+              MB_OK | MB_ICONERROR | MB_TASKMODAL | MB_SETFOREGROUND);
+  ExitProcess(BindingFailureExitCode(lastError));
+}
+
+HMODULE LoadSystemLibrary(const char* library, const char* function) {
+  for (const LoadedLibrary& loaded : LoadedLibraries()) {
+    if (SameLibrary(loaded.name, library)) return loaded.module;
+  }
+  const std::string path = SystemLibraryPath(SystemDirectory(), library);
+  // With a full path, the library's own dependencies are looked for in its
+  // folder (the system directory) before anywhere else.
+  HMODULE module =
+      path.empty() ? nullptr : LoadLibraryExA(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+  if (module == nullptr) {
+    const DWORD error = path.empty() ? ERROR_MOD_NOT_FOUND : GetLastError();
+    EndOnBindingFailure(BindingFailure::LibraryMissing, library, function, error);
+  }
+  LoadedLibraries().push_back(LoadedLibrary{library, module});
+  return module;
+}
+
+}  // namespace
+
+void* BindFunction(const char* library, const char* function) {
+  HMODULE module = LoadSystemLibrary(library, function);
+  FARPROC address = GetProcAddress(module, function);
+  if (address == nullptr) {
+    EndOnBindingFailure(BindingFailure::FunctionMissing, library, function, GetLastError());
+  }
+  return reinterpret_cast<void*>(address);
+}
+
+void FreeBoundLibraries() {
+  for (const LoadedLibrary& loaded : LoadedLibraries()) FreeLibrary(loaded.module);
+  LoadedLibraries().clear();
+  ++Generation();
+}
+
+unsigned BindingGeneration() { return Generation(); }

@@ -1,0 +1,47 @@
+// Windows functions bound by library and function name when they are first
+// called, not imported when the program loads: the program starts on a system
+// that lacks one of them. Libraries come from the system directory only.
+//
+//   static BoundFunction<decltype(CreatePipe)> createPipe{"kernel32.dll", "CreatePipe"};
+//   createPipe(&readEnd, &writeEnd, &attributes, 0);
+#pragma once
+
+// The address of the function, loading its library on first use. When the
+// library or the function cannot be found, an error box names both and the
+// process ends: this never returns null.
+void* BindFunction(const char* library, const char* function);
+
+// Frees every library loaded by BindFunction. A BoundFunction called after
+// this binds itself anew.
+void FreeBoundLibraries();
+
+// Counts the calls of FreeBoundLibraries, so bound addresses know they are stale.
+unsigned BindingGeneration();
+
+template <typename Function>
+class BoundFunction {
+ public:
+  constexpr BoundFunction(const char* library, const char* function)
+      : library_(library), function_(function) {}
+  BoundFunction(const BoundFunction&) = delete;
+  BoundFunction& operator=(const BoundFunction&) = delete;
+
+  template <typename... Args>
+  auto operator()(Args... args) {
+    return Address()(args...);
+  }
+
+  Function* Address() {
+    if (address_ == nullptr || generation_ != BindingGeneration()) {
+      address_ = reinterpret_cast<Function*>(BindFunction(library_, function_));
+      generation_ = BindingGeneration();
+    }
+    return address_;
+  }
+
+ private:
+  const char* library_;
+  const char* function_;
+  Function* address_ = nullptr;
+  unsigned generation_ = 0;
+};

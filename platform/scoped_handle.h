@@ -1,0 +1,64 @@
+// Owners for Windows handles and GDI objects: one owner closes its handle on
+// every path, and owners cannot be copied, only moved.
+#pragma once
+
+#include <windows.h>
+
+template <typename Traits>
+class Scoped {
+ public:
+  using Value = typename Traits::Value;
+
+  Scoped() = default;
+  explicit Scoped(Value value) : value_(value) {}
+  ~Scoped() { Reset(); }
+
+  Scoped(const Scoped&) = delete;
+  Scoped& operator=(const Scoped&) = delete;
+  Scoped(Scoped&& other) noexcept : value_(other.Release()) {}
+  Scoped& operator=(Scoped&& other) noexcept {
+    if (this != &other) Reset(other.Release());
+    return *this;
+  }
+
+  Value Get() const { return value_; }
+  explicit operator bool() const { return Traits::IsValid(value_); }
+
+  Value Release() {
+    Value value = value_;
+    value_ = Traits::Empty();
+    return value;
+  }
+
+  void Reset(Value value = Traits::Empty()) {
+    if (Traits::IsValid(value_)) Traits::Close(value_);
+    value_ = value;
+  }
+
+  // For a Windows call that stores a new handle through a pointer.
+  Value* Receive() {
+    Reset();
+    return &value_;
+  }
+
+ private:
+  Value value_ = Traits::Empty();
+};
+
+struct KernelHandleTraits {
+  using Value = HANDLE;
+  static HANDLE Empty() { return nullptr; }
+  static bool IsValid(HANDLE handle) { return handle != nullptr && handle != INVALID_HANDLE_VALUE; }
+  static void Close(HANDLE handle);
+};
+using ScopedHandle = Scoped<KernelHandleTraits>;
+
+template <typename Object>
+struct GdiObjectTraits {
+  using Value = Object;
+  static Object Empty() { return nullptr; }
+  static bool IsValid(Object object) { return object != nullptr; }
+  static void Close(Object object) { DeleteObject(object); }
+};
+template <typename Object>
+using ScopedGdiObject = Scoped<GdiObjectTraits<Object>>;

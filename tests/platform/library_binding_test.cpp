@@ -1,0 +1,156 @@
+#include "platform/library_binding.h"
+
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <psapi.h>
+
+#include <string>
+
+#include "paths.h"
+#include "platform/library_names.h"
+#include "platform/program_title.h"
+#include "process.h"
+#include "window_probe.h"
+
+namespace {
+
+std::string SystemDirectory() {
+  char buffer[MAX_PATH] = {};
+  GetSystemDirectoryA(buffer, MAX_PATH);
+  return buffer;
+}
+
+std::string ModulePath(HMODULE module) {
+  char buffer[MAX_PATH] = {};
+  GetModuleFileNameA(module, buffer, MAX_PATH);
+  return buffer;
+}
+
+std::string FixtureFolder() { return BuildFolder() + "fixtures\\"; }
+
+// Wine's DLL override for one program, as WINEDLLOVERRIDES="name=" would set
+// it: an empty load order makes the library unavailable to that program.
+class DisabledLibrary {
+ public:
+  DisabledLibrary(const std::string& program, const char* library)
+      : key_("Software\\Wine\\AppDefaults\\" + program) {
+    if (library == nullptr) return;
+    HKEY overrides = nullptr;
+    if (RegCreateKeyExA(HKEY_CURRENT_USER, (key_ + "\\DllOverrides").c_str(), 0, nullptr, 0,
+                        KEY_SET_VALUE, nullptr, &overrides, nullptr) == ERROR_SUCCESS) {
+      RegSetValueExA(overrides, library, 0, REG_SZ, reinterpret_cast<const BYTE*>(""), 1);
+      RegCloseKey(overrides);
+      made_ = true;
+    }
+  }
+  ~DisabledLibrary() {
+    if (!made_) return;
+    RegDeleteKeyA(HKEY_CURRENT_USER, (key_ + "\\DllOverrides").c_str());
+    RegDeleteKeyA(HKEY_CURRENT_USER, key_.c_str());
+  }
+  DisabledLibrary(const DisabledLibrary&) = delete;
+  DisabledLibrary& operator=(const DisabledLibrary&) = delete;
+
+ private:
+  std::string key_;
+  bool made_ = false;
+};
+
+}  // namespace
+
+TEST(BoundFunction, CallsTheFunctionFromTheSystemDirectoryAndFreesItAtTheEnd) {
+  // psapi.dll is loaded by nothing else in this process.
+  ASSERT_EQ(GetModuleHandleA("psapi.dll"), nullptr);
+  static BoundFunction<decltype(GetModuleBaseNameA)> moduleBaseName{"psapi",
+                                                                    "GetModuleBaseNameA"};
+  char name[MAX_PATH] = {};
+  EXPECT_EQ(moduleBaseName(GetCurrentProcess(), nullptr, name, MAX_PATH), 18u);
+  EXPECT_STREQ(name, "platform_tests.exe");
+
+  HMODULE loaded = GetModuleHandleA("psapi.dll");
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_EQ(ModulePath(loaded), SystemLibraryPath(SystemDirectory(), "psapi.dll"));
+
+  FreeBoundLibraries();
+  EXPECT_EQ(GetModuleHandleA("psapi.dll"), nullptr);
+
+  // Called after the libraries were freed, it binds itself anew.
+  EXPECT_EQ(moduleBaseName(GetCurrentProcess(), nullptr, name, MAX_PATH), 18u);
+  EXPECT_NE(GetModuleHandleA("psapi.dll"), nullptr);
+  FreeBoundLibraries();
+}
+
+TEST(BoundFunction, PassesArgumentsAndResults) {
+  static BoundFunction<decltype(lstrlenA)> length{"kernel32", "lstrlenA"};
+  EXPECT_EQ(length("网卡"), 4);  // two GBK characters
+  static BoundFunction<decltype(MultiByteToWideChar)> widen{"kernel32.dll", "MultiByteToWideChar"};
+  wchar_t wide[8] = {};
+  EXPECT_EQ(widen(936, 0, "网卡", -1, wide, 8), 3);
+  EXPECT_EQ(wide[0], 0x7F51);
+  EXPECT_EQ(wide[1], 0x5361);
+}
+
+struct FailureCase {
+  const char* what;
+  const char* library;
+  const char* function;
+  const char* disabledLibrary;  // made unavailable to the probe, or null
+  BindingFailure failure;
+  DWORD exitCode;
+};
+
+void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.what; }
+
+class BindingFailureTest : public testing::TestWithParam<FailureCase> {};
+
+// The probe binds as the program does; its error box is read and dismissed
+// like a person would, and the process must end afterwards.
+TEST_P(BindingFailureTest, ShowsABoxNamingBothAndEndsTheProcess) {
+  const FailureCase& c = GetParam();
+  DisabledLibrary disabled("binding_probe.exe", c.disabledLibrary);
+  StartedProgram probe("\"" + FixtureFolder() + "binding_probe.exe\" " + c.library + " " +
+                           c.function,
+                       FixtureFolder());
+  ASSERT_TRUE(probe.Started());
+
+  const MessageBoxSeen box = ReadAndDismissMessageBox(probe.ProcessId());
+  ASSERT_TRUE(box.found) << c.what;
+  EXPECT_EQ(box.title, kProgramTitle) << c.what;
+  // The box shows CR LF as a line break; its static text holds the bytes.
+  EXPECT_EQ(box.text, BindingFailureMessage(c.failure, c.library, c.function)) << c.what;
+  EXPECT_EQ(probe.WaitForExit(20000), c.exitCode) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BindingFailureTest,
+    testing::Values(
+        FailureCase{"no such function", "kernel32.dll", "NoSuchFunctionAnywhere", nullptr,
+                    BindingFailure::FunctionMissing, ERROR_PROC_NOT_FOUND},
+        FailureCase{"no such library", "nosuchlibrary.dll", "AnyFunction", nullptr,
+                    BindingFailure::LibraryMissing, ERROR_MOD_NOT_FOUND},
+        FailureCase{"library made unavailable", "IPHlpApi", "GetAdaptersInfo", "iphlpapi",
+                    BindingFailure::LibraryMissing, ERROR_MOD_NOT_FOUND},
+        // planted.dll lies in the probe's folder and its current directory,
+        // not in the system directory: it must not be loaded.
+        FailureCase{"library planted beside the program", "planted.dll", "PlantedMarker", nullptr,
+                    BindingFailure::LibraryMissing, ERROR_MOD_NOT_FOUND}),
+    [](const testing::TestParamInfo<FailureCase>& info) {
+      std::string name = info.param.what;
+      for (char& c : name) c = isalnum(static_cast<unsigned char>(c)) ? c : '_';
+      return name;
+    });
+
+TEST(BindingProbe, EndsQuietlyWhenTheFunctionIsThere) {
+  StartedProgram probe("\"" + FixtureFolder() + "binding_probe.exe\" IPHlpApi GetAdaptersInfo",
+                       FixtureFolder());
+  ASSERT_TRUE(probe.Started());
+  EXPECT_EQ(probe.WaitForExit(20000), 0u);
+}
+
+TEST(BindingProbe, PlantedLibraryWouldLoadByItsBareName) {
+  // Shows the planting case above fails for the right reason: the DLL works.
+  HMODULE planted = LoadLibraryA((FixtureFolder() + "planted.dll").c_str());
+  ASSERT_NE(planted, nullptr);
+  EXPECT_NE(GetProcAddress(planted, "PlantedMarker"), nullptr);
+  FreeLibrary(planted);
+}

@@ -1,0 +1,161 @@
+// A stand-in for Windows' netsh, for the tests and the demo: it simulates
+// network connections instead of switching real ones.
+//
+// netsh interface set interface "NAME" disabled|enabled
+//   prints exactly "\r\n" when NAME is a simulated connection, and records
+//   its new state; prints an error text and ends with 1 for an unknown name
+//   or a command it does not know.
+//
+// Files (full paths; each defaults to a file beside this program):
+//   NETSH_STANDIN_STATE  netsh-state.ini: [connections] NAME=enabled|disabled,
+//                        and [standin] script=SCRIPT
+//   NETSH_STANDIN_LOG    netsh-log.txt: every command line received, one a line
+// NETSH_STANDIN_SCRIPT (or script= in the state file) replaces the plain
+// behaviour with a script of steps; see netsh_script.h.
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "netsh_script.h"
+
+namespace {
+
+constexpr char kConnections[] = "connections";
+constexpr char kMissing[] = "\x01missing\x01";
+
+std::string EnvironmentValue(const char* name) {
+  char buffer[32768];
+  const DWORD length = GetEnvironmentVariableA(name, buffer, sizeof buffer);
+  return length > 0 && length < sizeof buffer ? std::string(buffer, length) : std::string();
+}
+
+std::string BesideProgram(const char* fileName) {
+  char path[MAX_PATH] = {};
+  const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
+  std::string folder(path, length);
+  const std::string::size_type slash = folder.find_last_of('\\');
+  folder.resize(slash == std::string::npos ? 0 : slash + 1);
+  return folder + fileName;
+}
+
+std::string FilePath(const char* variable, const char* defaultName) {
+  const std::string given = EnvironmentValue(variable);
+  return given.empty() ? BesideProgram(defaultName) : given;
+}
+
+std::string ProfileText(const char* section, const std::string& key, const std::string& file) {
+  std::vector<char> buffer(32768);
+  GetPrivateProfileStringA(section, key.c_str(), kMissing, buffer.data(),
+                           static_cast<DWORD>(buffer.size()), file.c_str());
+  return buffer.data();
+}
+
+void Write(Stream stream, const std::string& bytes) {
+  HANDLE handle = GetStdHandle(stream == Stream::Output ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
+  if (handle == nullptr || handle == INVALID_HANDLE_VALUE) return;
+  std::string::size_type done = 0;
+  while (done < bytes.size()) {
+    DWORD written = 0;
+    if (!WriteFile(handle, bytes.data() + done, static_cast<DWORD>(bytes.size() - done), &written,
+                   nullptr) ||
+        written == 0) {
+      return;
+    }
+    done += written;
+  }
+}
+
+void WriteRepeated(Stream stream, const std::string& text, std::uint64_t count) {
+  if (text.empty()) return;
+  // Batches of about 64 KiB keep a large output quick.
+  const std::uint64_t perBatch = text.size() >= 65536 ? 1 : 65536 / text.size();
+  std::string batch;
+  for (std::uint64_t i = 0; i < perBatch; ++i) batch += text;
+  while (count >= perBatch) {
+    Write(stream, batch);
+    count -= perBatch;
+  }
+  for (std::uint64_t i = 0; i < count; ++i) Write(stream, text);
+}
+
+void AppendToLog(const std::string& line) {
+  HANDLE log = CreateFileA(FilePath("NETSH_STANDIN_LOG", "netsh-log.txt").c_str(),
+                           FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                           OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (log == INVALID_HANDLE_VALUE) return;
+  const std::string record = line + "\r\n";
+  DWORD written = 0;
+  WriteFile(log, record.data(), static_cast<DWORD>(record.size()), &written, nullptr);
+  CloseHandle(log);
+}
+
+bool SameWord(const std::string& word, const char* keyword) {
+  return lstrcmpiA(word.c_str(), keyword) == 0;
+}
+
+// What netsh itself prints for these cases on a Simplified Chinese system.
+int SwitchConnection(const std::vector<std::string>& words) {
+  if (words.size() < 2 || !SameWord(words[1], "interface")) {
+    std::string command;
+    for (std::size_t i = 1; i < words.size(); ++i) command += (i > 1 ? " " : "") + words[i];
+    Write(Stream::Output, "找不到下列命令: " + command + "。\r\n");
+    return 1;
+  }
+  if (words.size() != 6 || !SameWord(words[2], "set") || !SameWord(words[3], "interface") ||
+      (!SameWord(words[5], "disabled") && !SameWord(words[5], "enabled"))) {
+    Write(Stream::Output, "为此命令提供的语法无效。请查看帮助以获取正确的语法信息。\r\n\r\n");
+    return 1;
+  }
+  const std::string state = FilePath("NETSH_STANDIN_STATE", "netsh-state.ini");
+  const std::string& name = words[4];
+  if (name.empty() || ProfileText(kConnections, name, state) == kMissing) {
+    Write(Stream::Output, "此名称的接口未与路由器一起注册。\r\n\r\n");
+    return 1;
+  }
+  const bool enable = SameWord(words[5], "enabled");
+  WritePrivateProfileStringA(kConnections, name.c_str(), enable ? "enabled" : "disabled",
+                             state.c_str());
+  Write(Stream::Output, "\r\n");
+  return 0;
+}
+
+std::string Script() {
+  const std::string fromEnvironment = EnvironmentValue("NETSH_STANDIN_SCRIPT");
+  if (!fromEnvironment.empty()) return fromEnvironment;
+  const std::string fromState =
+      ProfileText("standin", "script", FilePath("NETSH_STANDIN_STATE", "netsh-state.ini"));
+  return fromState == kMissing ? std::string() : fromState;
+}
+
+int RunScript(const std::vector<ScriptStep>& steps, const std::vector<std::string>& words) {
+  int exitCode = 0;
+  for (const ScriptStep& step : steps) {
+    switch (step.kind) {
+      case StepKind::Standard: exitCode = SwitchConnection(words); break;
+      case StepKind::Write: WriteRepeated(step.stream, step.text, step.repeat); break;
+      case StepKind::Sleep: Sleep(step.number); break;
+      case StepKind::Hang:
+        for (;;) Sleep(INFINITE);
+      case StepKind::Exit: return static_cast<int>(step.number);
+    }
+  }
+  return exitCode;
+}
+
+}  // namespace
+
+int main() {
+  const std::string commandLine = GetCommandLineA();
+  AppendToLog(commandLine);
+  const std::vector<std::string> words = SplitCommandLine(commandLine);
+
+  std::vector<ScriptStep> steps;
+  const std::string script = Script();
+  if (script.empty()) return SwitchConnection(words);
+  if (!ParseScript(script, &steps)) {
+    Write(Stream::Error, "netsh stand-in: cannot read the script: " + script + "\r\n");
+    return 2;
+  }
+  return RunScript(steps, words);
+}

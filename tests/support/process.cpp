@@ -1,0 +1,138 @@
+#include "process.h"
+
+#include <vector>
+
+#include "paths.h"
+
+namespace {
+
+ScopedHandle MakeKillingJob() {
+  ScopedHandle job(CreateJobObjectA(nullptr, nullptr));
+  JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits = {};
+  limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+  SetInformationJobObject(job.Get(), JobObjectExtendedLimitInformation, &limits, sizeof limits);
+  return job;
+}
+
+// Starts suspended, joins the job, then runs: a grandchild cannot escape it.
+bool StartInJob(const std::string& commandLine, const char* workingFolder, STARTUPINFOA* startup,
+                BOOL inheritHandles, HANDLE job, PROCESS_INFORMATION* started) {
+  std::vector<char> line(commandLine.begin(), commandLine.end());
+  line.push_back('\0');
+  if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, inheritHandles, CREATE_SUSPENDED,
+                      nullptr, workingFolder, startup, started)) {
+    return false;
+  }
+  AssignProcessToJobObject(job, started->hProcess);
+  ResumeThread(started->hThread);
+  CloseHandle(started->hThread);
+  return true;
+}
+
+std::string ReadAvailable(HANDLE pipe) {
+  DWORD available = 0;
+  if (!PeekNamedPipe(pipe, nullptr, 0, nullptr, &available, nullptr) || available == 0) {
+    return std::string();
+  }
+  std::string bytes(available, '\0');
+  DWORD read = 0;
+  ReadFile(pipe, &bytes[0], available, &read, nullptr);
+  bytes.resize(read);
+  return bytes;
+}
+
+}  // namespace
+
+CapturedRun RunCaptured(const std::string& commandLine, DWORD timeoutMs) {
+  CapturedRun run;
+  SECURITY_ATTRIBUTES inheritable = {sizeof inheritable, nullptr, TRUE};
+  ScopedHandle readEnd;
+  ScopedHandle writeEnd;
+  if (!CreatePipe(readEnd.Receive(), writeEnd.Receive(), &inheritable, 0)) return run;
+  SetHandleInformation(readEnd.Get(), HANDLE_FLAG_INHERIT, 0);
+
+  STARTUPINFOA startup = {};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES | STARTF_USESHOWWINDOW;
+  startup.wShowWindow = SW_HIDE;
+  startup.hStdOutput = writeEnd.Get();
+  startup.hStdError = writeEnd.Get();
+  ScopedHandle job = MakeKillingJob();
+  PROCESS_INFORMATION started = {};
+  if (!StartInJob(commandLine, nullptr, &startup, TRUE, job.Get(), &started)) return run;
+  ScopedHandle process(started.hProcess);
+  writeEnd.Reset();
+
+  // Reads as it comes, so a child that writes more than the pipe holds goes on.
+  const DWORD start = GetTickCount();
+  for (;;) {
+    const std::string bytes = ReadAvailable(readEnd.Get());
+    run.output += bytes;
+    if (GetTickCount() - start > timeoutMs) {
+      TerminateJobObject(job.Get(), 1);
+      return run;
+    }
+    if (!bytes.empty()) continue;
+    if (WaitForSingleObject(process.Get(), 0) == WAIT_OBJECT_0) break;
+    Sleep(1);
+  }
+  // The child has ended: what it wrote last may still wait in the pipe.
+  for (std::string bytes = ReadAvailable(readEnd.Get()); !bytes.empty();
+       bytes = ReadAvailable(readEnd.Get())) {
+    run.output += bytes;
+  }
+  GetExitCodeProcess(process.Get(), &run.exitCode);
+  run.finished = true;
+  return run;
+}
+
+StartedProgram::StartedProgram(const std::string& commandLine, const std::string& workingFolder)
+    : job_(MakeKillingJob()) {
+  STARTUPINFOA startup = {};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION started = {};
+  if (StartInJob(commandLine, workingFolder.empty() ? nullptr : workingFolder.c_str(), &startup,
+                 FALSE, job_.Get(), &started)) {
+    process_.Reset(started.hProcess);
+    processId_ = started.dwProcessId;
+  }
+}
+
+StartedProgram::~StartedProgram() {
+  if (process_ && WaitForSingleObject(process_.Get(), 0) != WAIT_OBJECT_0) {
+    TerminateJobObject(job_.Get(), 1);
+  }
+}
+
+DWORD StartedProgram::WaitForExit(DWORD timeoutMs) {
+  if (!process_ || WaitForSingleObject(process_.Get(), timeoutMs) != WAIT_OBJECT_0) {
+    return STILL_ACTIVE;
+  }
+  DWORD exitCode = STILL_ACTIVE;
+  GetExitCodeProcess(process_.Get(), &exitCode);
+  return exitCode;
+}
+
+ScopedEnvironment::ScopedEnvironment(const std::string& name, const std::string& value)
+    : name_(name) {
+  std::vector<char> buffer(32768);
+  const DWORD length =
+      GetEnvironmentVariableA(name.c_str(), buffer.data(), static_cast<DWORD>(buffer.size()));
+  hadEarlier_ = length > 0 && length < buffer.size();
+  if (hadEarlier_) earlier_.assign(buffer.data(), length);
+  SetEnvironmentVariableA(name.c_str(), value.c_str());
+}
+
+ScopedEnvironment::~ScopedEnvironment() {
+  SetEnvironmentVariableA(name_.c_str(), hadEarlier_ ? earlier_.c_str() : nullptr);
+}
+
+std::string PathWithStandins() {
+  std::vector<char> buffer(32768);
+  const DWORD length =
+      GetEnvironmentVariableA("PATH", buffer.data(), static_cast<DWORD>(buffer.size()));
+  const std::string path = length > 0 && length < buffer.size() ? buffer.data() : "";
+  std::string folder = StandinFolder();
+  folder.pop_back();
+  return folder + ";" + path;
+}

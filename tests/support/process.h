@@ -1,0 +1,57 @@
+// Starting programs from a test, with their output captured or their windows
+// to look at. Every child runs in a job, so nothing outlives its test.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+#include "platform/scoped_handle.h"
+
+struct CapturedRun {
+  std::string output;        // standard output and standard error, in the order written
+  DWORD exitCode = 0;
+  bool finished = false;     // false: still running at the time-out, then ended by force
+};
+
+// Runs the command line with both output streams into one pipe and no
+// standard input; waits for the end of the child and everything it started.
+CapturedRun RunCaptured(const std::string& commandLine, DWORD timeoutMs = 60000);
+
+// A program started with its own working folder; ended with its job.
+class StartedProgram {
+ public:
+  StartedProgram(const std::string& commandLine, const std::string& workingFolder);
+  StartedProgram(const StartedProgram&) = delete;
+  StartedProgram& operator=(const StartedProgram&) = delete;
+  ~StartedProgram();
+
+  bool Started() const { return static_cast<bool>(process_); }
+  DWORD ProcessId() const { return processId_; }
+  HANDLE Process() const { return process_.Get(); }
+  // The exit code, or STILL_ACTIVE when it has not ended within the time.
+  DWORD WaitForExit(DWORD timeoutMs);
+
+ private:
+  ScopedHandle job_;
+  ScopedHandle process_;
+  DWORD processId_ = 0;
+};
+
+// Sets an environment variable of the test process, which its children
+// inherit, and gives back the earlier value when it goes.
+class ScopedEnvironment {
+ public:
+  ScopedEnvironment(const std::string& name, const std::string& value);
+  ~ScopedEnvironment();
+  ScopedEnvironment(const ScopedEnvironment&) = delete;
+  ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+
+ private:
+  std::string name_;
+  std::string earlier_;
+  bool hadEarlier_ = false;
+};
+
+// The stand-in folder first on PATH, as the tests and the demo put it.
+std::string PathWithStandins();

@@ -1,0 +1,23 @@
+// Finding and reading the windows of another process, as a person would see them.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+// The first visible top-level window of the process whose class and title
+// match (an empty class or title matches any); null when none appears in time.
+HWND WaitForWindow(DWORD processId, const std::string& className, const std::string& title,
+                   DWORD timeoutMs = 20000);
+
+std::string WindowText(HWND window);
+std::string WindowClass(HWND window);
+std::string DialogItemText(HWND dialog, int id);
+
+// A message box of the process: its title and text, then dismissed with OK.
+struct MessageBoxSeen {
+  bool found = false;
+  std::string title;
+  std::string text;
+};
+MessageBoxSeen ReadAndDismissMessageBox(DWORD processId, DWORD timeoutMs = 20000);
