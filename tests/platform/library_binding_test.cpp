@@ -101,6 +101,12 @@ struct FailureCase {
 
 void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.what; }
 
+std::string Identifier(const char* words) {
+  std::string name = words;
+  for (char& c : name) c = isalnum(static_cast<unsigned char>(c)) ? c : '_';
+  return name;
+}
+
 class BindingFailureTest : public testing::TestWithParam<FailureCase> {};
 
 // The probe binds as the program does; its error box is read and dismissed
@@ -113,7 +119,8 @@ TEST_P(BindingFailureTest, ShowsABoxNamingBothAndEndsTheProcess) {
                        FixtureFolder());
   ASSERT_TRUE(probe.Started());
 
-  const MessageBoxSeen box = ReadAndDismissMessageBox(probe.ProcessId());
+  const MessageBoxSeen box = ReadAndDismissMessageBox(
+      probe.ProcessId(), "binding-failure-" + Identifier(c.what));
   ASSERT_TRUE(box.found) << c.what;
   EXPECT_EQ(box.title, kProgramTitle) << c.what;
   // The box shows CR LF as a line break; its static text holds the bytes.
@@ -134,11 +141,7 @@ INSTANTIATE_TEST_SUITE_P(
         // not in the system directory: it must not be loaded.
         FailureCase{"library planted beside the program", "planted.dll", "PlantedMarker", nullptr,
                     BindingFailure::LibraryMissing, ERROR_MOD_NOT_FOUND}),
-    [](const testing::TestParamInfo<FailureCase>& info) {
-      std::string name = info.param.what;
-      for (char& c : name) c = isalnum(static_cast<unsigned char>(c)) ? c : '_';
-      return name;
-    });
+    [](const testing::TestParamInfo<FailureCase>& info) { return Identifier(info.param.what); });
 
 TEST(BindingProbe, EndsQuietlyWhenTheFunctionIsThere) {
   StartedProgram probe("\"" + FixtureFolder() + "binding_probe.exe\" IPHlpApi GetAdaptersInfo",

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "screenshot.h"
+
 namespace {
 
 struct WindowQuery {
@@ -56,13 +58,18 @@ std::string DialogItemText(HWND dialog, int id) {
   return item != nullptr ? WindowText(item) : std::string();
 }
 
-MessageBoxSeen ReadAndDismissMessageBox(DWORD processId, DWORD timeoutMs) {
+MessageBoxSeen ReadAndDismissMessageBox(DWORD processId, const std::string& screenshotName,
+                                        DWORD timeoutMs) {
   MessageBoxSeen seen;
   HWND box = WaitForWindow(processId, "#32770", "", timeoutMs);
   if (box == nullptr) return seen;
   seen.found = true;
   seen.title = WindowText(box);
   seen.text = DialogItemText(box, kMessageBoxTextId);
+  if (!screenshotName.empty()) {
+    RedrawWindow(box, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    SaveWindowScreenshot(box, screenshotName);
+  }
   PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
   return seen;
 }

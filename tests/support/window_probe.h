@@ -15,9 +15,11 @@ std::string WindowClass(HWND window);
 std::string DialogItemText(HWND dialog, int id);
 
 // A message box of the process: its title and text, then dismissed with OK.
+// With a screenshot name, the box is saved as a screenshot first.
 struct MessageBoxSeen {
   bool found = false;
   std::string title;
   std::string text;
 };
-MessageBoxSeen ReadAndDismissMessageBox(DWORD processId, DWORD timeoutMs = 20000);
+MessageBoxSeen ReadAndDismissMessageBox(DWORD processId, const std::string& screenshotName = "",
+                                        DWORD timeoutMs = 20000);
