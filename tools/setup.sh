@@ -42,13 +42,13 @@ libpng=$root/.deps/libpng
 if [ ! -f "$libpng/png.h" ]; then
   if ! grep -rqs '^Types:.*deb-src\|^deb-src' /etc/apt/sources.list /etc/apt/sources.list.d/; then
     # deb-src entries for the archives the machine already uses.
-    for file in /etc/apt/sources.list.d/*.sources; do
+    stanzas=$(for file in /etc/apt/sources.list.d/*.sources; do
       if [ -f "$file" ]; then awk -f "$root/tools/deb-src.awk" "$file"; fi
-    done | as_root tee /etc/apt/sources.list.d/networkswitcher-deb-src.sources >/dev/null
-    if [ -f /etc/apt/sources.list ]; then
-      sed -n 's/^deb /deb-src /p' /etc/apt/sources.list \
-        | as_root tee /etc/apt/sources.list.d/networkswitcher-deb-src.list >/dev/null
-    fi
+    done)
+    lines=$(sed -n 's/^deb /deb-src /p' /etc/apt/sources.list 2>/dev/null || true)
+    list=/etc/apt/sources.list.d/networkswitcher-deb-src
+    if [ -n "$stanzas" ]; then printf '%s\n' "$stanzas" | as_root tee "$list.sources" >/dev/null; fi
+    if [ -n "$lines" ]; then printf '%s\n' "$lines" | as_root tee "$list.list" >/dev/null; fi
     updated=no
   fi
   apt_update

@@ -47,9 +47,10 @@ TEST_F(NetshStandin, SwitchesAKnownConnectionAndPrintsAnEmptyLine) {
   EXPECT_EQ(on.exitCode, 0u);
 
   EXPECT_EQ(State(), "[connections]\r\n本地连接=disabled\r\n本地连接 2=enabled\r\n");
-  const std::string log = Log();
-  EXPECT_NE(log.find("interface set interface \"本地连接\" disabled\r\n"), std::string::npos) << log;
-  EXPECT_LT(log.find("\"本地连接\" disabled"), log.find("\"本地连接 2\" ENABLED")) << log;
+  // cmd.exe hands netsh the command line as it was given.
+  EXPECT_EQ(Log(),
+            "netsh interface set interface \"本地连接\" disabled\r\n"
+            "netsh interface set interface \"本地连接 2\" ENABLED\r\n");
 }
 
 TEST_F(NetshStandin, RefusesWhatNetshWouldRefuse) {
