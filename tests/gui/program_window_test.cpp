@@ -28,13 +28,13 @@ TEST(ProgramWindow, ShowsItsTitledWindowAndEndsWithZeroWhenClosed) {
   const RgbaImage picture = CaptureWindow(window);
   ASSERT_EQ(picture.width, 226);
   ASSERT_EQ(picture.height, 156);
-  POINT centre = {(outer.right - outer.left) / 2, 0};
   RECT client = {};
   GetClientRect(window, &client);
-  POINT clientCentre = {client.right / 2, client.bottom / 2};
-  ClientToScreen(window, &clientCentre);
-  centre.y = clientCentre.y - outer.top;
-  const std::uint8_t* pixel = &picture.pixels[(centre.y * picture.width + centre.x) * 4];
+  POINT centre = {client.right / 2, client.bottom / 2};
+  ClientToScreen(window, &centre);
+  const int x = centre.x - outer.left;
+  const int y = centre.y - outer.top;
+  const std::uint8_t* pixel = &picture.pixels[(y * picture.width + x) * 4];
   const COLORREF face = GetSysColor(COLOR_BTNFACE);
   EXPECT_EQ(pixel[0], GetRValue(face));
   EXPECT_EQ(pixel[1], GetGValue(face));
