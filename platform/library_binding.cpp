@@ -7,6 +7,7 @@
 
 #include "platform/library_names.h"
 #include "platform/program_title.h"
+#include "platform/system_directory.h"
 
 namespace {
 
@@ -24,13 +25,6 @@ std::vector<LoadedLibrary>& LoadedLibraries() {
 unsigned& Generation() {
   static unsigned generation = 0;
   return generation;
-}
-
-std::string SystemDirectory() {
-  char buffer[MAX_PATH] = {};
-  const UINT length = GetSystemDirectoryA(buffer, MAX_PATH);
-  if (length == 0 || length >= MAX_PATH) return std::string();
-  return std::string(buffer, length);
 }
 
 [[noreturn]] void EndOnBindingFailure(BindingFailure failure, const char* library,

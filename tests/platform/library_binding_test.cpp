@@ -4,21 +4,18 @@
 #include <windows.h>
 #include <psapi.h>
 
+#include <memory>
 #include <string>
 
 #include "paths.h"
 #include "platform/library_names.h"
 #include "platform/program_title.h"
+#include "platform/system_directory.h"
 #include "process.h"
 #include "window_probe.h"
+#include "wine_settings.h"
 
 namespace {
-
-std::string SystemDirectory() {
-  char buffer[MAX_PATH] = {};
-  GetSystemDirectoryA(buffer, MAX_PATH);
-  return buffer;
-}
 
 std::string ModulePath(HMODULE module) {
   char buffer[MAX_PATH] = {};
@@ -26,35 +23,6 @@ std::string ModulePath(HMODULE module) {
   return buffer;
 }
 
-std::string FixtureFolder() { return BuildFolder() + "fixtures\\"; }
-
-// Wine's DLL override for one program, as WINEDLLOVERRIDES="name=" would set
-// it: an empty load order makes the library unavailable to that program.
-class DisabledLibrary {
- public:
-  DisabledLibrary(const std::string& program, const char* library)
-      : key_("Software\\Wine\\AppDefaults\\" + program) {
-    if (library == nullptr) return;
-    HKEY overrides = nullptr;
-    if (RegCreateKeyExA(HKEY_CURRENT_USER, (key_ + "\\DllOverrides").c_str(), 0, nullptr, 0,
-                        KEY_SET_VALUE, nullptr, &overrides, nullptr) == ERROR_SUCCESS) {
-      RegSetValueExA(overrides, library, 0, REG_SZ, reinterpret_cast<const BYTE*>(""), 1);
-      RegCloseKey(overrides);
-      made_ = true;
-    }
-  }
-  ~DisabledLibrary() {
-    if (!made_) return;
-    RegDeleteKeyA(HKEY_CURRENT_USER, (key_ + "\\DllOverrides").c_str());
-    RegDeleteKeyA(HKEY_CURRENT_USER, key_.c_str());
-  }
-  DisabledLibrary(const DisabledLibrary&) = delete;
-  DisabledLibrary& operator=(const DisabledLibrary&) = delete;
-
- private:
-  std::string key_;
-  bool made_ = false;
-};
 
 }  // namespace
 
@@ -113,7 +81,14 @@ class BindingFailureTest : public testing::TestWithParam<FailureCase> {};
 // like a person would, and the process must end afterwards.
 TEST_P(BindingFailureTest, ShowsABoxNamingBothAndEndsTheProcess) {
   const FailureCase& c = GetParam();
-  DisabledLibrary disabled("binding_probe.exe", c.disabledLibrary);
+  // An empty load order, as WINEDLLOVERRIDES="name=" would give, makes the
+  // library unavailable to the probe.
+  std::unique_ptr<ProgramSetting> disabled;
+  if (c.disabledLibrary != nullptr) {
+    disabled = std::make_unique<ProgramSetting>("binding_probe.exe", "DllOverrides",
+                                                c.disabledLibrary, "");
+    ASSERT_TRUE(disabled->Made());
+  }
   StartedProgram probe("\"" + FixtureFolder() + "binding_probe.exe\" " + c.library + " " +
                            c.function,
                        FixtureFolder());

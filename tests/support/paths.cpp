@@ -45,6 +45,7 @@ void RemoveTree(const std::string& folder) {
 // The test programs live in the build folder's "tests" folder.
 std::string BuildFolder() { return FullPath(TestProgramFolder() + "..\\"); }
 std::string StandinFolder() { return BuildFolder() + "standins\\"; }
+std::string FixtureFolder() { return BuildFolder() + "fixtures\\"; }
 std::string ProgramPath() { return BuildFolder() + "ui\\NetworkSwitcher.exe"; }
 
 std::string ArtifactFolder() {

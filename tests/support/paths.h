@@ -6,6 +6,7 @@
 // Folders end in a backslash.
 std::string BuildFolder();      // the CMake build folder
 std::string StandinFolder();    // the stand-in programs (netsh.exe)
+std::string FixtureFolder();    // programs and libraries that tests start or load
 std::string ArtifactFolder();   // screenshots and other files for a person to look at
 std::string ProgramPath();      // NetworkSwitcher.exe
 

@@ -1,0 +1,22 @@
+// Pure rules of running a command captured: which interpreter runs it, the
+// command line it gets, and what a chunk read from the pipe adds to the
+// output. No Windows calls here.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+// "cmd.exe" on the NT family (platform id 2), "command.com" for every other id.
+const char* InterpreterFileName(unsigned long platformId);
+
+// The interpreter's prefix ("cmd.exe /c " or "command.com /c ") followed
+// directly by the command: nothing added, quoted or escaped.
+std::string InterpreterCommandLine(unsigned long platformId, const std::string& command);
+
+// The interpreter's file in the system directory, started by its full path so
+// that no "cmd.exe" in the program's folder is taken instead. Empty when the
+// system directory is unknown: then nothing is started.
+std::string InterpreterPath(const std::string& systemDirectory, unsigned long platformId);
+
+// The text of a chunk: its bytes up to the first zero byte, or all of them.
+std::string ChunkText(const char* bytes, std::size_t size);

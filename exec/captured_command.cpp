@@ -1,0 +1,111 @@
+#include "exec/captured_command.h"
+
+#include <windows.h>
+
+#include <vector>
+
+#include "exec/capture_rules.h"
+#include "exec/waits.h"
+#include "platform/library_binding.h"
+#include "platform/scoped_handle.h"
+#include "platform/system_directory.h"
+
+namespace {
+
+BoundFunction<decltype(CreatePipe)> createPipe{"kernel32.dll", "CreatePipe"};
+BoundFunction<decltype(CreateProcessA)> createProcess{"kernel32.dll", "CreateProcessA"};
+BoundFunction<decltype(PeekNamedPipe)> peekNamedPipe{"kernel32.dll", "PeekNamedPipe"};
+BoundFunction<decltype(ReadFile)> readFile{"kernel32.dll", "ReadFile"};
+BoundFunction<decltype(GetExitCodeProcess)> getExitCodeProcess{"kernel32.dll",
+                                                               "GetExitCodeProcess"};
+BoundFunction<decltype(WaitForSingleObject)> waitForSingleObject{"kernel32.dll",
+                                                                 "WaitForSingleObject"};
+BoundFunction<decltype(GetVersionExA)> getVersionEx{"kernel32.dll", "GetVersionExA"};
+
+unsigned long PlatformId() {
+  OSVERSIONINFOA version = {};
+  version.dwOSVersionInfoSize = sizeof version;
+  getVersionEx(&version);
+  return version.dwPlatformId;
+}
+
+struct Child {
+  ScopedHandle process;
+  ScopedHandle thread;
+};
+
+// The child gets the pipe's write end as both output streams and no input.
+// Unstarted, it holds null handles, which count as ended.
+Child StartHidden(const std::string& command, HANDLE output) {
+  STARTUPINFOA startup = {};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESHOWWINDOW | STARTF_USESTDHANDLES;
+  startup.wShowWindow = SW_HIDE;
+  startup.hStdInput = nullptr;
+  startup.hStdOutput = output;
+  startup.hStdError = output;
+
+  const unsigned long platformId = PlatformId();
+  const std::string interpreter = InterpreterPath(SystemDirectory(), platformId);
+  std::string line = InterpreterCommandLine(platformId, command);
+  PROCESS_INFORMATION started = {};
+  if (!interpreter.empty()) {
+    createProcess(interpreter.c_str(), &line[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                  &startup, &started);
+  }
+  Child child;
+  child.process.Reset(started.hProcess);
+  child.thread.Reset(started.hThread);
+  return child;
+}
+
+// Reads exactly what the pipe holds, so the read never blocks. False when it
+// holds nothing (or cannot be looked at).
+bool ReadWaiting(HANDLE pipe, std::string* output) {
+  DWORD waiting = 0;
+  if (!peekNamedPipe(pipe, nullptr, 0, nullptr, &waiting, nullptr)) waiting = 0;
+  if (waiting == 0) return false;
+  std::vector<char> chunk(waiting, '\0');
+  DWORD read = 0;
+  readFile(pipe, chunk.data(), waiting, &read, nullptr);
+  *output += ChunkText(chunk.data(), chunk.size());
+  return true;
+}
+
+// GetExitCodeProcess cannot tell a child that ended with 259 (STILL_ACTIVE)
+// from one that runs; the process handle, signalled at the end, can.
+bool HasEnded(HANDLE process, DWORD* exitCode) {
+  getExitCodeProcess(process, exitCode);
+  if (*exitCode != STILL_ACTIVE) return true;
+  return waitForSingleObject(process, 0) != WAIT_TIMEOUT;
+}
+
+}  // namespace
+
+std::string RunCapturedCommand(const std::string& command) {
+  ScopedHandle readEnd;
+  ScopedHandle writeEnd;
+  SECURITY_ATTRIBUTES inheritable = {};
+  inheritable.nLength = sizeof inheritable;
+  inheritable.lpSecurityDescriptor = nullptr;
+  inheritable.bInheritHandle = TRUE;
+  createPipe(readEnd.Receive(), writeEnd.Receive(), &inheritable, 0);
+
+  Child child = StartHidden(command, writeEnd.Get());
+  // Only the child holds a write end now, so its end is the pipe's end.
+  writeEnd.Reset();
+
+  std::string output;
+  DWORD exitCode = 0;
+  for (;;) {
+    if (!ReadWaiting(readEnd.Get(), &output) && HasEnded(child.process.Get(), &exitCode)) break;
+    PumpPendingInput();
+    PumpingWait(1);
+  }
+  // What the child wrote between the last look and its end is still there.
+  while (ReadWaiting(readEnd.Get(), &output)) PumpPendingInput();
+  readEnd.Reset();
+  child.process.Reset();
+  child.thread.Reset();
+  return output;
+}

@@ -1,0 +1,11 @@
+#include "switching/profile_path.h"
+
+std::string ProfilePathIn(const std::string& directory) {
+  return directory + "\\" + kProfileFileName;
+}
+
+std::string WithoutLeadingBlanks(const std::string& text) {
+  std::string::size_type start = 0;
+  while (start < text.size() && static_cast<unsigned char>(text[start]) <= 32) ++start;
+  return text.substr(start);
+}

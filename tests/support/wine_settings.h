@@ -1,0 +1,23 @@
+// Wine's settings for one program (HKCU\Software\Wine\AppDefaults\PROGRAM),
+// made for one test and removed afterwards. Environment variables such as
+// WINEDLLOVERRIDES set by a test do not reach its children; these do.
+#pragma once
+
+#include <string>
+
+class ProgramSetting {
+ public:
+  // subkey "" for the program's own key (Version), or e.g. "DllOverrides".
+  ProgramSetting(const std::string& program, const std::string& subkey, const std::string& name,
+                 const std::string& value);
+  ~ProgramSetting();
+  ProgramSetting(const ProgramSetting&) = delete;
+  ProgramSetting& operator=(const ProgramSetting&) = delete;
+
+  bool Made() const { return made_; }
+
+ private:
+  std::string programKey_;
+  std::string key_;
+  bool made_ = false;
+};
