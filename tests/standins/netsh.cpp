@@ -24,10 +24,18 @@ namespace {
 constexpr char kConnections[] = "connections";
 constexpr char kMissing[] = "\x01missing\x01";
 
+// Read as UTF-16 and turned into ANSI here: Wine's GetEnvironmentVariableA
+// cuts a value short by one byte for every double-byte character in it.
 std::string EnvironmentValue(const char* name) {
-  char buffer[32768];
-  const DWORD length = GetEnvironmentVariableA(name, buffer, sizeof buffer);
-  return length > 0 && length < sizeof buffer ? std::string(buffer, length) : std::string();
+  wchar_t wideName[64] = {};
+  MultiByteToWideChar(CP_ACP, 0, name, -1, wideName, 64);
+  static wchar_t wide[32768];
+  const DWORD length = GetEnvironmentVariableW(wideName, wide, 32768);
+  if (length == 0 || length >= 32768) return std::string();
+  static char bytes[65536];
+  const int size = WideCharToMultiByte(CP_ACP, 0, wide, static_cast<int>(length), bytes,
+                                       sizeof bytes, nullptr, nullptr);
+  return std::string(bytes, size > 0 ? size : 0);
 }
 
 std::string BesideProgram(const char* fileName) {
@@ -94,6 +102,29 @@ bool SameWord(const std::string& word, const char* keyword) {
   return lstrcmpiA(word.c_str(), keyword) == 0;
 }
 
+void WriteNumberedLines(std::uint32_t count) {
+  std::string lines;
+  for (std::uint32_t line = 0; line < count; ++line) {
+    lines += "line " + std::to_string(line) + "\r\n";
+  }
+  Write(Stream::Output, lines);
+}
+
+// A reader that finds no standard input says so instead of waiting.
+void EchoInput() {
+  HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+  std::string received;
+  char buffer[4096];
+  DWORD read = 0;
+  bool any = input != nullptr && input != INVALID_HANDLE_VALUE;
+  if (any && !ReadFile(input, buffer, sizeof buffer, &read, nullptr)) any = false;
+  while (any && read > 0) {
+    received.append(buffer, read);
+    if (!ReadFile(input, buffer, sizeof buffer, &read, nullptr)) break;
+  }
+  Write(Stream::Output, any ? "input:" + received + "\r\n" : "no input\r\n");
+}
+
 // What netsh itself prints for these cases on a Simplified Chinese system.
 int SwitchConnection(const std::vector<std::string>& words) {
   if (words.size() < 2 || !SameWord(words[1], "interface")) {
@@ -134,9 +165,11 @@ int RunScript(const std::vector<ScriptStep>& steps, const std::vector<std::strin
     switch (step.kind) {
       case StepKind::Standard: exitCode = SwitchConnection(words); break;
       case StepKind::Write: WriteRepeated(step.stream, step.text, step.repeat); break;
+      case StepKind::Lines: WriteNumberedLines(step.number); break;
       case StepKind::Sleep: Sleep(step.number); break;
       case StepKind::Hang:
         for (;;) Sleep(INFINITE);
+      case StepKind::Input: EchoInput(); break;
       case StepKind::Exit: return static_cast<int>(step.number);
     }
   }

@@ -67,8 +67,8 @@ bool ParseStep(const std::string& source, ScriptStep* step) {
     step->kind = StepKind::Standard;
     return Trimmed(rest).empty();
   }
-  if (verb == "hang") {
-    step->kind = StepKind::Hang;
+  if (verb == "hang" || verb == "input") {
+    step->kind = verb == "hang" ? StepKind::Hang : StepKind::Input;
     return Trimmed(rest).empty();
   }
   if (verb == "stdout" || verb == "stderr") return ParseWrite(verb, rest, 1, step);
@@ -77,9 +77,11 @@ bool ParseStep(const std::string& source, ScriptStep* step) {
     const std::string streamWord = TakeWord(&rest);
     return ParseWrite(streamWord, rest, number, step);
   }
-  if (verb == "sleep" || verb == "exit") {
+  if (verb == "sleep" || verb == "exit" || verb == "lines") {
     if (!ParseNumber(Trimmed(rest), &number) || number > 0xFFFFFFFFull) return false;
-    step->kind = verb == "sleep" ? StepKind::Sleep : StepKind::Exit;
+    step->kind = verb == "sleep" ? StepKind::Sleep
+                 : verb == "exit" ? StepKind::Exit
+                                  : StepKind::Lines;
     step->number = static_cast<std::uint32_t>(number);
     return true;
   }

@@ -5,8 +5,11 @@
 //   stdout TEXT           write TEXT to standard output
 //   stderr TEXT           write TEXT to standard error
 //   repeat N stdout TEXT  write TEXT N times (N may be large)
+//   lines N               write "line 0\r\n" to "line N-1\r\n" at once
 //   sleep MS              pause
 //   hang                  never end
+//   input                 read standard input to its end, then write
+//                         "input:" and what came, or "no input" without one
 //   exit CODE             end with CODE (259 included)
 // TEXT may hold the escapes \r \n \t \0 \\ \" and \xHH (\x3B for ";").
 #pragma once
@@ -15,7 +18,7 @@
 #include <string>
 #include <vector>
 
-enum class StepKind { Standard, Write, Sleep, Hang, Exit };
+enum class StepKind { Standard, Write, Lines, Sleep, Hang, Input, Exit };
 enum class Stream { Output, Error };
 
 struct ScriptStep {
@@ -23,7 +26,7 @@ struct ScriptStep {
   Stream stream = Stream::Output;
   std::string text;                // Write: the bytes, escapes resolved
   std::uint64_t repeat = 1;        // Write: how many times
-  std::uint32_t number = 0;        // Sleep: milliseconds; Exit: the exit code
+  std::uint32_t number = 0;        // Lines: how many; Sleep: milliseconds; Exit: the exit code
 };
 
 // False when a step cannot be read; the steps before it are kept.

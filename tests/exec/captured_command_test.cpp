@@ -1,0 +1,142 @@
+// The runner with the real cmd.exe and the stand-in netsh first on PATH.
+#include "exec/captured_command.h"
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <string>
+
+#include "message_window.h"
+#include "paths.h"
+#include "process.h"
+#include "wine_settings.h"
+
+namespace {
+
+using namespace std::string_literals;
+
+const char kNetsh[] = "netsh interface set interface \"本地连接\" disabled";
+
+class CapturedCommand : public testing::Test {
+ protected:
+  CapturedCommand()
+      : path_("PATH", PathWithStandins()),
+        state_("NETSH_STANDIN_STATE", folder_.File("netsh-state.ini")),
+        log_("NETSH_STANDIN_LOG", folder_.File("netsh-log.txt")),
+        script_("NETSH_STANDIN_SCRIPT", "") {
+    WriteWholeFile(folder_.File("netsh-state.ini"), "[connections]\r\n本地连接=enabled\r\n");
+  }
+
+  // The stand-in netsh run through the runner, doing what the script says.
+  static std::string NetshDoing(const std::string& script) {
+    ScopedEnvironment steps("NETSH_STANDIN_SCRIPT", script);
+    return RunCapturedCommand(kNetsh);
+  }
+
+  std::string Log() const { return ReadWholeFile(folder_.File("netsh-log.txt")); }
+
+  TempFolder folder_;
+  ScopedEnvironment path_;
+  ScopedEnvironment state_;
+  ScopedEnvironment log_;
+  ScopedEnvironment script_;
+};
+
+TEST_F(CapturedCommand, ReturnsTheBytesAsWritten) {
+  struct Case {
+    const char* what;
+    std::string script, output;
+  };
+  const Case cases[] = {
+      {"a switch netsh made", "standard", "\r\n"},
+      {"nothing written", "exit 0", ""},
+      {"an error text in GBK", "stdout 此名称的接口未与路由器一起注册。\\r\\n\\r\\n;exit 1",
+       "此名称的接口未与路由器一起注册。\r\n\r\n"},
+      {"standard error among standard output, in order",
+       "stdout one,;stderr two,;sleep 50;stdout three,;stderr four", "one,two,three,four"},
+      {"a zero byte ends its chunk only",
+       "stdout ab\\0cd;sleep 300;stdout ef\\0gh;sleep 300;stdout ij", "abefij"},
+      {"a chunk that starts with a zero byte", "stdout \\0xy;sleep 300;stdout z", "z"},
+      {"no line ends added or changed", "stdout a\\nb\\rc\\r\\n\\n", "a\nb\rc\r\n\n"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(NetshDoing(c.script), c.output) << c.what;
+}
+
+TEST_F(CapturedCommand, CapturesMoreThanThePipeHoldsWholeAndInOrder) {
+  std::string expected;
+  for (int line = 0; line < 20000; ++line) expected += "line " + std::to_string(line) + "\r\n";
+  // Written in one go, far past the pipe's 4 KiB: the stand-in waits for room.
+  const std::string output = NetshDoing("lines 20000");
+  ASSERT_EQ(output.size(), expected.size());
+  EXPECT_TRUE(output == expected);
+}
+
+TEST_F(CapturedCommand, GivesTheCommandNoStandardInput) {
+  EXPECT_EQ(NetshDoing("input"), "no input\r\n");
+}
+
+TEST_F(CapturedCommand, EndsForAnInterpreterThatExitsWithStillActive) {
+  // 259 is what GetExitCodeProcess also says of a child that still runs.
+  EXPECT_EQ(RunCapturedCommand("echo last& exit 259"), "last\r\n");
+}
+
+TEST_F(CapturedCommand, ReturnsEmptyWhenTheInterpreterCannotStart) {
+  // Longer than any command line Windows starts a process with.
+  EXPECT_EQ(RunCapturedCommand("echo " + std::string(40000, 'x')), "");
+  EXPECT_EQ(Log(), "");
+}
+
+TEST_F(CapturedCommand, DispatchesMessagesWhileTheCommandRuns) {
+  int handled = 0;
+  std::string inner;
+  // A handler that runs a command of its own: the nested call ends first.
+  MessageWindow window([&](UINT, WPARAM) {
+    ++handled;
+    inner = RunCapturedCommand("echo inner");
+  });
+  window.Post(WM_APP);
+  EXPECT_EQ(NetshDoing("sleep 500;stdout outer"), "outer");
+  EXPECT_EQ(handled, 1);
+  EXPECT_EQ(inner, "inner\r\n");
+}
+
+// A new handle takes the lowest free slot of the process's table. The run's
+// handles took low slots too, so one left open pushes the highest of a batch
+// of new handles up.
+HANDLE HighestOfNewHandles() {
+  HANDLE handles[64];
+  for (HANDLE& handle : handles) handle = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+  HANDLE highest = handles[0];
+  for (HANDLE handle : handles) {
+    if (handle > highest) highest = handle;
+    CloseHandle(handle);
+  }
+  return highest;
+}
+
+TEST_F(CapturedCommand, ClosesEveryHandleItOpens) {
+  NetshDoing("standard");  // binds the functions and loads their libraries first
+  const HANDLE before = HighestOfNewHandles();
+  NetshDoing("standard");
+  NetshDoing("stdout x;exit 1");
+  RunCapturedCommand("echo " + std::string(40000, 'x'));  // the process never starts
+  EXPECT_EQ(HighestOfNewHandles(), before);
+}
+
+// Wine reports the Windows version it is told to for one program; on a
+// Windows 98 the interpreter is command.com, which this system lacks.
+TEST_F(CapturedCommand, TakesCommandComOffTheNtFamilyAndEndsAtOnceWithoutIt) {
+  const std::string probe = "\"" + FixtureFolder() + "capture_probe.exe\" ";
+  const CapturedRun onNt = RunCaptured(probe + kNetsh);
+  EXPECT_EQ(onNt.output, "[\r\n]");
+
+  ProgramSetting windows98("capture_probe.exe", "", "Version", "win98");
+  ASSERT_TRUE(windows98.Made());
+  ScopedEnvironment hang("NETSH_STANDIN_SCRIPT", "hang");
+  const CapturedRun on98 = RunCaptured(probe + kNetsh, 20000);
+  EXPECT_TRUE(on98.finished) << "waited for a command that never started";
+  EXPECT_EQ(on98.output, "[]");
+  EXPECT_EQ(Log(), std::string(kNetsh) + "\r\n");  // the run on NT only
+}
+
+}  // namespace

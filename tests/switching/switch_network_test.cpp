@@ -1,0 +1,240 @@
+// Whole switches: the profile file in the current directory, the real cmd.exe,
+// and the stand-in netsh first on PATH recording every command line.
+#include "switching/switch_operation.h"
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <functional>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "current_directory.h"
+#include "message_window.h"
+#include "paths.h"
+#include "process.h"
+
+namespace {
+
+const char kIntranet[] = "本地连接";
+const char kExtranet[] = "本地连接 2";
+
+std::string Off(const std::string& name) {
+  return "netsh interface set interface \"" + name + "\" disabled\r\n";
+}
+std::string On(const std::string& name) {
+  return "netsh interface set interface \"" + name + "\" enabled\r\n";
+}
+
+// Every view operation in order, with the tick count it came at.
+struct RecordingView : SwitchView {
+  struct Event {
+    std::string what;
+    DWORD tick;
+  };
+  std::vector<Event> events;
+  std::function<void()> onClear;
+
+  void ClearStatus() override {
+    events.push_back({"clear", GetTickCount()});
+    if (onClear) onClear();
+  }
+  void AddStatusPane(const std::string& message) override {
+    events.push_back({"pane " + message, GetTickCount()});
+  }
+  void SetSwitchButtons(SwitchDirection direction) override {
+    events.push_back({direction == SwitchDirection::ToIntranet ? "buttons ToIntranet"
+                                                               : "buttons ToExtranet",
+                      GetTickCount()});
+  }
+
+  std::vector<std::string> Sequence() const {
+    std::vector<std::string> sequence;
+    for (const Event& event : events) sequence.push_back(event.what);
+    return sequence;
+  }
+};
+
+using Sequence = std::vector<std::string>;
+
+class SwitchNetworkTest : public testing::Test {
+ protected:
+  SwitchNetworkTest()
+      : inFolder_(folder_.Path()),
+        path_("PATH", PathWithStandins()),
+        state_("NETSH_STANDIN_STATE", folder_.File("netsh-state.ini")),
+        log_("NETSH_STANDIN_LOG", folder_.File("netsh-log.txt")),
+        script_("NETSH_STANDIN_SCRIPT", "") {}
+
+  void SetUp() override {
+    ASSERT_TRUE(inFolder_.Changed());
+    Connections(std::string(kIntranet) + "=enabled\r\n" + kExtranet + "=disabled\r\n");
+  }
+
+  void Profile(const std::string& intranet, const std::string& extranet) const {
+    WriteWholeFile(folder_.File("melvorin.ini"), "[network]\r\nIntranetConnectName=" + intranet +
+                                                     "\r\nExtranetConnectName=" + extranet +
+                                                     "\r\n");
+  }
+  void Connections(const std::string& lines) const {
+    WriteWholeFile(folder_.File("netsh-state.ini"), "[connections]\r\n" + lines);
+  }
+  std::string Log() const { return ReadWholeFile(folder_.File("netsh-log.txt")); }
+  std::string State() const { return ReadWholeFile(folder_.File("netsh-state.ini")); }
+
+  TempFolder folder_;
+  ScopedCurrentDirectory inFolder_;
+  ScopedEnvironment path_;
+  ScopedEnvironment state_;
+  ScopedEnvironment log_;
+  ScopedEnvironment script_;
+  RecordingView view_;
+};
+
+TEST_F(SwitchNetworkTest, ToExtranetTurnsTheIntranetOffWaitsAndTurnsTheExtranetOn) {
+  Profile(kIntranet, kExtranet);
+  SwitchNetwork(SwitchDirection::ToExtranet, view_);
+  EXPECT_EQ(Log(), Off(kIntranet) + On(kExtranet));
+  EXPECT_EQ(State(), std::string("[connections]\r\n") + kIntranet + "=disabled\r\n" + kExtranet +
+                         "=enabled\r\n");
+  EXPECT_EQ(view_.Sequence(), (Sequence{"clear", "pane 成功信息：内网禁用成功！", "clear",
+                                        "pane 成功信息：外网启动成功！", "buttons ToExtranet"}));
+  // The bar stays empty for the whole delay.
+  ASSERT_EQ(view_.events.size(), 5u);
+  EXPECT_GT(view_.events[1].tick - view_.events[0].tick, 2000u);
+}
+
+TEST_F(SwitchNetworkTest, ToIntranetTurnsTheExtranetOffWaitsAndTurnsTheIntranetOn) {
+  Connections(std::string(kIntranet) + "=disabled\r\n" + kExtranet + "=enabled\r\n");
+  Profile(kIntranet, kExtranet);
+  SwitchNetwork(SwitchDirection::ToIntranet, view_);
+  EXPECT_EQ(Log(), Off(kExtranet) + On(kIntranet));
+  EXPECT_EQ(view_.Sequence(), (Sequence{"clear", "pane 成功信息：外网禁用成功！", "clear",
+                                        "pane 成功信息：内网启动成功！", "buttons ToIntranet"}));
+  ASSERT_EQ(view_.events.size(), 5u);
+  EXPECT_GT(view_.events[1].tick - view_.events[0].tick, 2000u);
+}
+
+TEST_F(SwitchNetworkTest, WithoutAProfileFileTheEmptyNameFailsAtOnce) {
+  SwitchNetwork(SwitchDirection::ToIntranet, view_);
+  SwitchNetwork(SwitchDirection::ToExtranet, view_);
+  EXPECT_EQ(Log(), Off("") + Off(""));
+  EXPECT_EQ(view_.Sequence(), (Sequence{"clear", "pane 失败信息：外网禁用失败！", "clear",
+                                        "pane 失败信息：内网禁用失败！"}));
+  EXPECT_FALSE(FileExists(folder_.File("melvorin.ini")));
+}
+
+TEST_F(SwitchNetworkTest, AnythingButExactlyCarriageReturnLineFeedFailsTheFirstStep) {
+  Profile(kIntranet, kExtranet);
+  const char* scripts[] = {"exit 0", "stdout \\r\\n\\r\\n", "stdout \\r\\nok",
+                           "stdout ok\\r\\n", "stderr \\r\\n;stdout \\r\\n", "stdout \\n"};
+  for (const char* script : scripts) {
+    ScopedEnvironment answer("NETSH_STANDIN_SCRIPT", script);
+    RecordingView view;
+    SwitchNetwork(SwitchDirection::ToIntranet, view);
+    EXPECT_EQ(view.Sequence(), (Sequence{"clear", "pane 失败信息：外网禁用失败！"})) << script;
+  }
+  // One command each: no delay, no second command.
+  std::string expected;
+  for (std::size_t i = 0; i < std::size(scripts); ++i) expected += Off(kExtranet);
+  EXPECT_EQ(Log(), expected);
+}
+
+TEST_F(SwitchNetworkTest, AFailedSecondStepLeavesTheFirstDoneAndTheButtonsAlone) {
+  Profile("没有这个连接", kExtranet);
+  SwitchNetwork(SwitchDirection::ToIntranet, view_);
+  EXPECT_EQ(Log(), Off(kExtranet) + On("没有这个连接"));
+  EXPECT_EQ(view_.Sequence(), (Sequence{"clear", "pane 成功信息：外网禁用成功！", "clear",
+                                        "pane 失败信息：内网启动失败！"}));
+
+  RecordingView back;
+  Profile(kIntranet, "没有这个连接");
+  SwitchNetwork(SwitchDirection::ToExtranet, back);
+  EXPECT_EQ(back.Sequence(), (Sequence{"clear", "pane 成功信息：内网禁用成功！", "clear",
+                                       "pane 失败信息：外网启动失败！"}));
+}
+
+TEST_F(SwitchNetworkTest, BothKeysNamingOneConnectionTurnItOffAndOnAgain) {
+  Profile(kIntranet, kIntranet);
+  SwitchNetwork(SwitchDirection::ToExtranet, view_);
+  EXPECT_EQ(Log(), Off(kIntranet) + On(kIntranet));
+  EXPECT_EQ(view_.Sequence().back(), "buttons ToExtranet");
+}
+
+TEST_F(SwitchNetworkTest, AnUnsafeNameRunsNothing) {
+  struct Case {
+    std::string intranet, extranet;
+    SwitchDirection direction;
+    const char* report;
+  };
+  const Case cases[] = {
+      {kIntranet, "x\" & echo planted & \"", SwitchDirection::ToIntranet,
+       "pane 失败信息：外网禁用失败！"},
+      {"%PATH%", kExtranet, SwitchDirection::ToExtranet, "pane 失败信息：内网禁用失败！"},
+      // Only the name to turn on is unsafe: nothing is turned off either.
+      {"本地\t连接", kExtranet, SwitchDirection::ToIntranet, "pane 失败信息：内网启动失败！"},
+      {kIntranet, "100%", SwitchDirection::ToExtranet, "pane 失败信息：外网启动失败！"},
+      {"\"", "\"", SwitchDirection::ToIntranet, "pane 失败信息：外网禁用失败！"},
+  };
+  for (const Case& c : cases) {
+    Profile(c.intranet, c.extranet);
+    RecordingView view;
+    SwitchNetwork(c.direction, view);
+    EXPECT_EQ(view.Sequence(), (Sequence{"clear", c.report})) << c.intranet << " / " << c.extranet;
+  }
+  EXPECT_EQ(Log(), "");
+}
+
+// A click on the other button during the delay runs that whole switch inside
+// the first one's wait; the first then finishes and reports over it.
+TEST_F(SwitchNetworkTest, ASwitchStartedDuringTheDelayRunsWholeFirst) {
+  Profile(kIntranet, kExtranet);
+  RecordingView inner;
+  MessageWindow otherButton([&](UINT, WPARAM) { SwitchNetwork(SwitchDirection::ToIntranet, inner); });
+  bool clicked = false;
+  view_.onClear = [&] {
+    if (clicked) return;
+    clicked = true;
+    otherButton.Post(WM_APP);
+  };
+  SwitchNetwork(SwitchDirection::ToExtranet, view_);
+
+  EXPECT_EQ(Log(), Off(kIntranet) + Off(kExtranet) + On(kIntranet) + On(kExtranet));
+  EXPECT_EQ(inner.Sequence(), (Sequence{"clear", "pane 成功信息：外网禁用成功！", "clear",
+                                        "pane 成功信息：内网启动成功！", "buttons ToIntranet"}));
+  EXPECT_EQ(view_.Sequence(), (Sequence{"clear", "pane 成功信息：内网禁用成功！", "clear",
+                                        "pane 成功信息：外网启动成功！", "buttons ToExtranet"}));
+  ASSERT_FALSE(inner.events.empty());
+  ASSERT_EQ(view_.events.size(), 5u);
+  EXPECT_LE(inner.events.back().tick, view_.events[1].tick);
+}
+
+TEST(DispatchingDelay, DispatchesEveryMessageAsItComesAndLastsMoreThanTheTime) {
+  std::vector<UINT> handled;
+  MessageWindow window([&](UINT message, WPARAM) { handled.push_back(message); });
+  window.Post(WM_APP);
+  // One more that comes while the delay sleeps.
+  std::thread later([&] {
+    Sleep(100);
+    window.Post(WM_APP + 1);
+  });
+  const DWORD start = GetTickCount();
+  DispatchingDelay(300);
+  const DWORD elapsed = GetTickCount() - start;
+  later.join();
+  EXPECT_GT(elapsed, 300u);
+  EXPECT_EQ(handled, (std::vector<UINT>{WM_APP, WM_APP + 1}));
+}
+
+TEST(DispatchingDelay, ReturnsAtOnceForNoTime) {
+  std::vector<UINT> handled;
+  MessageWindow window([&](UINT message, WPARAM) { handled.push_back(message); });
+  window.Post(WM_APP);
+  DispatchingDelay(0);
+  DispatchingDelay(-5);
+  EXPECT_TRUE(handled.empty());
+}
+
+}  // namespace
