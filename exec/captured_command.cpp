@@ -7,6 +7,7 @@
 #include "exec/capture_rules.h"
 #include "exec/waits.h"
 #include "platform/library_binding.h"
+#include "platform/message_dispatch.h"
 #include "platform/scoped_handle.h"
 #include "platform/system_directory.h"
 
@@ -98,7 +99,14 @@ std::string RunCapturedCommand(const std::string& command) {
   std::string output;
   DWORD exitCode = 0;
   for (;;) {
-    if (!ReadWaiting(readEnd.Get(), &output) && HasEnded(child.process.Get(), &exitCode)) break;
+    if (ReadWaiting(readEnd.Get(), &output)) {
+      // Output is flowing: look again at once instead of after a timer tick,
+      // which would hold a large output to one pipe's worth per tick. What
+      // waits in the queue is still dispatched.
+      DispatchPendingMessages();
+      continue;
+    }
+    if (HasEnded(child.process.Get(), &exitCode)) break;
     PumpPendingInput();
     PumpingWait(1);
   }

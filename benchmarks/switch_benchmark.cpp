@@ -1,0 +1,236 @@
+// Figures for the switch and the runner under the stand-in netsh: the
+// processor time a switch costs this process, the time it adds to its wait
+// and commands, and the runner against a bare CreateProcess of the same
+// command. Prints figures; asserts nothing.
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "exec/captured_command.h"
+#include "platform/message_dispatch.h"
+#include "switching/profile_file.h"
+#include "switching/switch_operation.h"
+#include "switching/switch_rules.h"
+
+namespace {
+
+const char kIntranet[] = "本地连接";
+const char kExtranet[] = "本地连接 2";
+
+double Seconds() {
+  LARGE_INTEGER frequency, now;
+  QueryPerformanceFrequency(&frequency);
+  QueryPerformanceCounter(&now);
+  return static_cast<double>(now.QuadPart) / static_cast<double>(frequency.QuadPart);
+}
+
+// User and kernel time of this process, in milliseconds; Wine counts it in
+// steps of 10 ms.
+double ProcessorMilliseconds() {
+  FILETIME created, exited, kernel, user;
+  GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
+  auto ticks = [](const FILETIME& time) {
+    return (static_cast<unsigned long long>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+  };
+  return static_cast<double>(ticks(kernel) + ticks(user)) / 10000.0;
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+double TimeOf(const std::function<void()>& work) {
+  const double start = Seconds();
+  work();
+  return Seconds() - start;
+}
+
+double ProcessorTimeOf(const std::function<void()>& work) {
+  const double start = ProcessorMilliseconds();
+  work();
+  return ProcessorMilliseconds() - start;
+}
+
+// Notes when each step of the switch ended: a step's end shows as a change
+// of the status bar.
+struct TimingView : SwitchView {
+  std::vector<double> times;
+  void ClearStatus() override { times.push_back(Seconds()); }
+  void AddStatusPane(const std::string&) override { times.push_back(Seconds()); }
+  void SetSwitchButtons(SwitchDirection) override {}
+};
+
+std::string SystemFile(const char* name) {
+  char folder[MAX_PATH] = {};
+  GetSystemDirectoryA(folder, MAX_PATH);
+  return std::string(folder) + "\\" + name;
+}
+
+struct BareChild {
+  HANDLE readEnd = nullptr;
+  PROCESS_INFORMATION started = {};
+};
+
+// The child started exactly as the runner starts it: hidden, the write end of
+// a new pipe as both output streams, no standard input.
+BareChild StartBare(const std::string& command) {
+  BareChild child;
+  SECURITY_ATTRIBUTES inheritable = {sizeof inheritable, nullptr, TRUE};
+  HANDLE writeEnd = nullptr;
+  CreatePipe(&child.readEnd, &writeEnd, &inheritable, 0);
+  STARTUPINFOA startup = {};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESHOWWINDOW | STARTF_USESTDHANDLES;
+  startup.wShowWindow = SW_HIDE;
+  startup.hStdOutput = startup.hStdError = writeEnd;
+  std::string line = "cmd.exe /c " + command;
+  CreateProcessA(SystemFile("cmd.exe").c_str(), &line[0], nullptr, nullptr, TRUE, 0, nullptr,
+                 nullptr, &startup, &child.started);
+  CloseHandle(writeEnd);
+  return child;
+}
+
+void EndBare(BareChild& child) {
+  WaitForSingleObject(child.started.hProcess, INFINITE);
+  CloseHandle(child.started.hProcess);
+  CloseHandle(child.started.hThread);
+  CloseHandle(child.readEnd);
+}
+
+// Waited for with one blocking wait instead of polling.
+void BareRun(const std::string& command) {
+  BareChild child = StartBare(command);
+  EndBare(child);
+}
+
+// Read in a tight blocking loop until the pipe breaks.
+std::size_t BareCapture(const std::string& command) {
+  BareChild child = StartBare(command);
+  std::vector<char> buffer(65536);
+  std::size_t total = 0;
+  DWORD read = 0;
+  while (ReadFile(child.readEnd, buffer.data(), static_cast<DWORD>(buffer.size()), &read,
+                  nullptr) &&
+         read > 0) {
+    total += read;
+  }
+  EndBare(child);
+  return total;
+}
+
+// The delay as first designed: dispatching and looking at the clock without
+// ever sleeping. Here only to show what the sleeping delay saves.
+void SpinningDelay(DWORD milliseconds) {
+  const DWORD start = GetTickCount();
+  for (;;) {
+    DispatchPendingMessages();
+    DispatchPendingMessages();
+    if (GetTickCount() - start > milliseconds) return;
+    DispatchPendingMessages();
+    DispatchPendingMessages();
+  }
+}
+
+void SetEnvironment(const std::string& folder) {
+  char path[32768] = {};
+  GetEnvironmentVariableA("PATH", path, sizeof path);
+  SetEnvironmentVariableA("NETSH_STANDIN_STATE", (folder + "netsh-state.ini").c_str());
+  SetEnvironmentVariableA("NETSH_STANDIN_LOG", (folder + "netsh-log.txt").c_str());
+  SetEnvironmentVariableA("NETSH_STANDIN_SCRIPT", nullptr);
+  // The state file: both connections known to the stand-in.
+  WritePrivateProfileStringA("connections", kIntranet, "enabled",
+                             (folder + "netsh-state.ini").c_str());
+  WritePrivateProfileStringA("connections", kExtranet, "disabled",
+                             (folder + "netsh-state.ini").c_str());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: switch_benchmark WORKING-FOLDER (with a trailing backslash)\n");
+    return 2;
+  }
+  const std::string folder = argv[1];
+  SetCurrentDirectoryA(folder.c_str());
+  SetEnvironment(folder);
+  WriteProfileValue(kIntranetConnectName, kIntranet);
+  WriteProfileValue(kExtranetConnectName, kExtranet);
+  const std::string intranetOff = TurningOffCommand(kIntranet);
+  RunCapturedCommand("exit 0");  // binds the functions before anything is measured
+
+  // One switch to the extranet: turning off, clear, delay, pane, turning on,
+  // clear, pane; then back by hand for the next round.
+  constexpr int kSwitches = 5;
+  double switchProcessor = 0;
+  std::vector<double> overhead;
+  for (int round = 0; round < kSwitches; ++round) {
+    TimingView view;
+    double start = 0, end = 0;
+    switchProcessor += ProcessorTimeOf([&] {
+      start = Seconds();
+      SwitchNetwork(SwitchDirection::ToExtranet, view);
+      end = Seconds();
+    });
+    if (view.times.size() == 4) {
+      const double turningOff = view.times[0] - start;
+      const double turningOn = view.times[2] - view.times[1];
+      overhead.push_back((end - start - 2.0 - turningOff - turningOn) * 1000.0);
+    }
+    RunCapturedCommand(TurningOffCommand(kExtranet));
+    RunCapturedCommand(TurningOnCommand(kIntranet));
+  }
+  if (overhead.empty()) {
+    std::fprintf(stderr, "the switch failed: is the stand-in netsh on PATH?\n");
+    return 1;
+  }
+  const double delayProcessor = ProcessorTimeOf([] { DispatchingDelay(2000); });
+  const double spinningProcessor = ProcessorTimeOf([] { SpinningDelay(2000); });
+  const double commandProcessor = ProcessorTimeOf([&] {
+    for (int round = 0; round < 10; ++round) RunCapturedCommand(intranetOff);
+  }) / 10;
+  const double bareProcessor = ProcessorTimeOf([&] {
+    for (int round = 0; round < 10; ++round) BareRun(intranetOff);
+  }) / 10;
+
+  constexpr int kRuns = 25;
+  std::vector<double> runner, bare;
+  SetEnvironmentVariableA("NETSH_STANDIN_SCRIPT", "exit 0");
+  for (int round = 0; round < kRuns; ++round) {
+    runner.push_back(TimeOf([&] { RunCapturedCommand(intranetOff); }));
+    bare.push_back(TimeOf([&] { BareRun(intranetOff); }));
+  }
+
+  // 8 MiB in 16-byte pieces.
+  SetEnvironmentVariableA("NETSH_STANDIN_SCRIPT", "repeat 524288 stdout 0123456789ABCDE\\n");
+  constexpr double kMebibytes = 8.0;
+  constexpr int kCaptures = 3;
+  std::vector<double> capturing, reading;
+  std::size_t captured = 0, read = 0;
+  for (int round = 0; round < kCaptures; ++round) {
+    capturing.push_back(TimeOf([&] { captured = RunCapturedCommand(intranetOff).size(); }));
+    reading.push_back(TimeOf([&] { read = BareCapture(intranetOff); }));
+  }
+
+  std::printf("(a) processor time of this process during one full switch: %.1f ms (mean of %d)\n"
+              "    the 2000 ms delay alone: %.1f ms (spinning instead of sleeping: %.0f ms);\n"
+              "    one command: %.1f ms, of which starting it and waiting bare: %.1f ms "
+              "(means of 10)\n",
+              switchProcessor / kSwitches, kSwitches, delayProcessor, spinningProcessor,
+              commandProcessor, bareProcessor);
+  std::printf("(b) switch wall time beyond 2000 ms and its two commands: %.1f ms (median of %d)\n",
+              Median(overhead), kSwitches);
+  std::printf("(c) RunCapturedCommand of a silent command: %.1f ms, bare CreateProcess and wait: "
+              "%.1f ms, ratio %.3f (medians of %d)\n",
+              Median(runner) * 1000.0, Median(bare) * 1000.0, Median(runner) / Median(bare), kRuns);
+  std::printf("(d) 8 MiB captured: %.1f MiB/s (%zu bytes), tight blocking read: %.1f MiB/s "
+              "(%zu bytes), ratio %.3f (medians of %d)\n",
+              kMebibytes / Median(capturing), captured, kMebibytes / Median(reading), read,
+              Median(reading) / Median(capturing), kCaptures);
+  return 0;
+}
