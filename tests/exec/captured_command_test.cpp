@@ -9,6 +9,7 @@
 #include "message_window.h"
 #include "paths.h"
 #include "process.h"
+#include "standin_netsh.h"
 #include "wine_settings.h"
 
 namespace {
@@ -19,27 +20,15 @@ const char kNetsh[] = "netsh interface set interface \"本地连接\" disabled";
 
 class CapturedCommand : public testing::Test {
  protected:
-  CapturedCommand()
-      : path_("PATH", PathWithStandins()),
-        state_("NETSH_STANDIN_STATE", folder_.File("netsh-state.ini")),
-        log_("NETSH_STANDIN_LOG", folder_.File("netsh-log.txt")),
-        script_("NETSH_STANDIN_SCRIPT", "") {
-    WriteWholeFile(folder_.File("netsh-state.ini"), "[connections]\r\n本地连接=enabled\r\n");
-  }
-
   // The stand-in netsh run through the runner, doing what the script says.
   static std::string NetshDoing(const std::string& script) {
     ScopedEnvironment steps("NETSH_STANDIN_SCRIPT", script);
     return RunCapturedCommand(kNetsh);
   }
 
-  std::string Log() const { return ReadWholeFile(folder_.File("netsh-log.txt")); }
+  std::string Log() const { return netsh_.Log(); }
 
-  TempFolder folder_;
-  ScopedEnvironment path_;
-  ScopedEnvironment state_;
-  ScopedEnvironment log_;
-  ScopedEnvironment script_;
+  StandinNetsh netsh_;
 };
 
 TEST_F(CapturedCommand, ReturnsTheBytesAsWritten) {

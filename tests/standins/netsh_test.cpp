@@ -4,34 +4,21 @@
 
 #include <string>
 
-#include "paths.h"
 #include "process.h"
+#include "standin_netsh.h"
 
 namespace {
 
 class NetshStandin : public testing::Test {
  protected:
-  NetshStandin()
-      : path_("PATH", PathWithStandins()),
-        state_("NETSH_STANDIN_STATE", folder_.File("netsh-state.ini")),
-        log_("NETSH_STANDIN_LOG", folder_.File("netsh-log.txt")),
-        script_("NETSH_STANDIN_SCRIPT", "") {
-    WriteWholeFile(folder_.File("netsh-state.ini"),
-                   "[connections]\r\n本地连接=enabled\r\n本地连接 2=disabled\r\n");
-  }
-
   static CapturedRun Netsh(const std::string& arguments) {
     return RunCaptured("cmd.exe /c netsh " + arguments);
   }
 
-  std::string State() const { return ReadWholeFile(folder_.File("netsh-state.ini")); }
-  std::string Log() const { return ReadWholeFile(folder_.File("netsh-log.txt")); }
+  std::string State() const { return netsh_.State(); }
+  std::string Log() const { return netsh_.Log(); }
 
-  TempFolder folder_;
-  ScopedEnvironment path_;
-  ScopedEnvironment state_;
-  ScopedEnvironment log_;
-  ScopedEnvironment script_;
+  StandinNetsh netsh_;
 };
 
 }  // namespace
@@ -112,8 +99,7 @@ TEST_F(NetshStandin, EndsWithStillActiveWhenTold) {
 }
 
 TEST_F(NetshStandin, TakesItsScriptFromTheStateFileToo) {
-  WriteWholeFile(folder_.File("netsh-state.ini"),
-                 "[connections]\r\n本地连接=enabled\r\n[standin]\r\nscript=stdout busy;exit 1\r\n");
+  netsh_.Connections("本地连接=enabled\r\n[standin]\r\nscript=stdout busy;exit 1\r\n");
   const CapturedRun run = Netsh("interface set interface \"本地连接\" disabled");
   EXPECT_EQ(run.output, "busy");
   EXPECT_EQ(run.exitCode, 1u);

@@ -15,6 +15,7 @@
 #include "message_window.h"
 #include "paths.h"
 #include "process.h"
+#include "standin_netsh.h"
 
 namespace {
 
@@ -61,35 +62,21 @@ using Sequence = std::vector<std::string>;
 
 class SwitchNetworkTest : public testing::Test {
  protected:
-  SwitchNetworkTest()
-      : inFolder_(folder_.Path()),
-        path_("PATH", PathWithStandins()),
-        state_("NETSH_STANDIN_STATE", folder_.File("netsh-state.ini")),
-        log_("NETSH_STANDIN_LOG", folder_.File("netsh-log.txt")),
-        script_("NETSH_STANDIN_SCRIPT", "") {}
+  SwitchNetworkTest() : inFolder_(folder_.Path()) {}
 
-  void SetUp() override {
-    ASSERT_TRUE(inFolder_.Changed());
-    Connections(std::string(kIntranet) + "=enabled\r\n" + kExtranet + "=disabled\r\n");
-  }
+  // The stand-in knows 本地连接 enabled and 本地连接 2 disabled.
+  void SetUp() override { ASSERT_TRUE(inFolder_.Changed()); }
 
   void Profile(const std::string& intranet, const std::string& extranet) const {
     WriteWholeFile(folder_.File("melvorin.ini"), "[network]\r\nIntranetConnectName=" + intranet +
                                                      "\r\nExtranetConnectName=" + extranet +
                                                      "\r\n");
   }
-  void Connections(const std::string& lines) const {
-    WriteWholeFile(folder_.File("netsh-state.ini"), "[connections]\r\n" + lines);
-  }
-  std::string Log() const { return ReadWholeFile(folder_.File("netsh-log.txt")); }
-  std::string State() const { return ReadWholeFile(folder_.File("netsh-state.ini")); }
+  std::string Log() const { return netsh_.Log(); }
 
   TempFolder folder_;
   ScopedCurrentDirectory inFolder_;
-  ScopedEnvironment path_;
-  ScopedEnvironment state_;
-  ScopedEnvironment log_;
-  ScopedEnvironment script_;
+  StandinNetsh netsh_;
   RecordingView view_;
 };
 
@@ -97,8 +84,8 @@ TEST_F(SwitchNetworkTest, ToExtranetTurnsTheIntranetOffWaitsAndTurnsTheExtranetO
   Profile(kIntranet, kExtranet);
   SwitchNetwork(SwitchDirection::ToExtranet, view_);
   EXPECT_EQ(Log(), Off(kIntranet) + On(kExtranet));
-  EXPECT_EQ(State(), std::string("[connections]\r\n") + kIntranet + "=disabled\r\n" + kExtranet +
-                         "=enabled\r\n");
+  EXPECT_EQ(netsh_.State(), std::string("[connections]\r\n") + kIntranet + "=disabled\r\n" +
+                                kExtranet + "=enabled\r\n");
   EXPECT_EQ(view_.Sequence(), (Sequence{"clear", "pane 成功信息：内网禁用成功！", "clear",
                                         "pane 成功信息：外网启动成功！", "buttons ToExtranet"}));
   // The bar stays empty for the whole delay.
@@ -107,7 +94,7 @@ TEST_F(SwitchNetworkTest, ToExtranetTurnsTheIntranetOffWaitsAndTurnsTheExtranetO
 }
 
 TEST_F(SwitchNetworkTest, ToIntranetTurnsTheExtranetOffWaitsAndTurnsTheIntranetOn) {
-  Connections(std::string(kIntranet) + "=disabled\r\n" + kExtranet + "=enabled\r\n");
+  netsh_.Connections(std::string(kIntranet) + "=disabled\r\n" + kExtranet + "=enabled\r\n");
   Profile(kIntranet, kExtranet);
   SwitchNetwork(SwitchDirection::ToIntranet, view_);
   EXPECT_EQ(Log(), Off(kExtranet) + On(kIntranet));
