@@ -62,3 +62,12 @@ struct GdiObjectTraits {
 };
 template <typename Object>
 using ScopedGdiObject = Scoped<GdiObjectTraits<Object>>;
+
+// A memory device context of CreateCompatibleDC.
+struct MemoryDcTraits {
+  using Value = HDC;
+  static HDC Empty() { return nullptr; }
+  static bool IsValid(HDC dc) { return dc != nullptr; }
+  static void Close(HDC dc) { DeleteDC(dc); }
+};
+using ScopedDc = Scoped<MemoryDcTraits>;

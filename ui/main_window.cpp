@@ -1,15 +1,79 @@
 #include "ui/main_window.h"
 
+#include <commctrl.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "platform/program_title.h"
+#include "resources/resource_ids.h"
+#include "switching/switch_operation.h"
+#include "ui/control_table.h"
+#include "ui/picture_box.h"
+#include "ui/status_bar.h"
 
 namespace {
 
-constexpr char kMainWindowClass[] = "NetworkSwitcherMain";
+constexpr char kMainWindowClass[] = "MelvorinMainWindow";
 constexpr int kOuterWidth = 226;
 constexpr int kOuterHeight = 156;
+constexpr DWORD kButtonStyle = WS_TABSTOP | BS_PUSHBUTTON | BS_CENTER | BS_VCENTER;
+
+// 内网, 外网, 按钮1, 图片框1, 状态条1. The status bar sits along the bottom
+// edge at its own height whatever its rectangle says.
+constexpr ControlDescription kControls[] = {
+    {"内网", "BUTTON", kIntranetButtonId, 2, 1, 72, 32, "使用内网", kButtonStyle, 0},
+    {"外网", "BUTTON", kExtranetButtonId, 74, 1, 72, 32, "使用外网", kButtonStyle, 0},
+    {"按钮1", "BUTTON", kSettingsButtonId, 145, 1, 72, 32, "设置", kButtonStyle, 0},
+    {"图片框1", kPictureBoxClass, kMainPictureBoxId, 9, 34, 200, 72, "", 0, 0},
+    {"状态条1", STATUSCLASSNAMEA, kMainStatusBarId, 0, 107, 220, 20, "", CCS_BOTTOM | SBT_TOOLTIPS,
+     0},
+};
 
 struct MainWindowState {
-  HWND window = nullptr;
+  HWND window = nullptr;  // null once destroyed: a switch still running must not touch it
+  HWND hiddenOwner = nullptr;
+  HWND focus = nullptr;   // the control that had the focus when the window was left
+  std::vector<StatusPane> panes;
+  int runningSwitches = 0;
+  bool ownedByWindow = false;  // from its successful creation on, the window frees this
+
+  HWND Control(int id) const { return GetDlgItem(window, id); }
+};
+
+// What a switch reports through. It outlives the window when the window is
+// closed during the switch, and then does nothing.
+class MainSwitchView : public SwitchView {
+ public:
+  explicit MainSwitchView(MainWindowState* state) : state_(state) {}
+
+  void ClearStatus() override {
+    if (state_->window == nullptr) return;
+    state_->panes.clear();
+    ApplyStatusPanes(state_->Control(kMainStatusBarId), state_->panes);
+  }
+
+  void AddStatusPane(const std::string& message) override {
+    if (state_->window == nullptr) return;
+    state_->panes.push_back(MessagePane(message));
+    ApplyStatusPanes(state_->Control(kMainStatusBarId), state_->panes);
+  }
+
+  void SetSwitchButtons(SwitchDirection direction) override {
+    if (state_->window == nullptr) return;
+    HWND intranet = state_->Control(kIntranetButtonId);
+    HWND extranet = state_->Control(kExtranetButtonId);
+    const bool toIntranet = direction == SwitchDirection::ToIntranet;
+    const HWND focus = GetFocus();
+    EnableWindow(intranet, !toIntranet);
+    EnableWindow(extranet, toIntranet);
+    // Disabling the focused button leaves no focus, and keys would go nowhere.
+    if (focus == (toIntranet ? intranet : extranet)) SetFocus(toIntranet ? extranet : intranet);
+  }
+
+ private:
+  MainWindowState* state_;
 };
 
 MainWindowState* StateOf(HWND window) {
@@ -23,10 +87,55 @@ BOOL OnNcCreate(HWND window, const CREATESTRUCTA* create) {
   return TRUE;
 }
 
-void OnDestroy(HWND window) {
-  delete StateOf(window);
+LRESULT OnCreate(HWND window) {
+  MainWindowState* state = StateOf(window);
+  if (!CreateControls(window, kControls, WindowFont())) return -1;
+  state->panes = {InitialStatusPane()};
+  ApplyStatusPanes(state->Control(kMainStatusBarId), state->panes);
+  return 0;
+}
+
+void OnSwitchButton(HWND window, SwitchDirection direction) {
+  UseSwitchViewOf(window, [direction](SwitchView& view) { SwitchNetwork(direction, view); });
+}
+
+void OnSettingsButton(MainWindowState*) {}
+
+void OnCommand(HWND window, int id, int notification) {
+  MainWindowState* state = StateOf(window);
+  if (id == IDCANCEL) {  // Esc, through the dialog keys
+    PostMessageA(window, WM_CLOSE, 0, 0);
+    return;
+  }
+  if (notification != BN_CLICKED) return;
+  switch (id) {
+    case kIntranetButtonId: OnSwitchButton(window, SwitchDirection::ToIntranet); break;
+    case kExtranetButtonId: OnSwitchButton(window, SwitchDirection::ToExtranet); break;
+    case kSettingsButtonId: OnSettingsButton(state); break;
+  }
+}
+
+// Keyboard focus goes back to the control that had it, or to the first button.
+void OnActivate(HWND window, bool active, bool minimized) {
+  MainWindowState* state = StateOf(window);
+  if (minimized) return;
+  if (!active) {
+    HWND focus = GetFocus();
+    if (focus != nullptr && IsChild(window, focus)) state->focus = focus;
+    return;
+  }
+  HWND target = state->focus != nullptr ? state->focus : state->Control(kIntranetButtonId);
+  if (!IsWindowEnabled(target)) target = GetNextDlgTabItem(window, target, FALSE);
+  if (target != nullptr) SetFocus(target);
+}
+
+void OnDestroy() { PostQuitMessage(0); }
+
+void OnNcDestroy(HWND window) {
+  MainWindowState* state = StateOf(window);
   SetWindowLongPtrA(window, GWLP_USERDATA, 0);
-  PostQuitMessage(0);
+  state->window = nullptr;
+  if (state->ownedByWindow && state->runningSwitches == 0) delete state;
 }
 
 LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -34,18 +143,38 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case WM_NCCREATE:
       if (!OnNcCreate(window, reinterpret_cast<const CREATESTRUCTA*>(lParam))) return FALSE;
       break;
-    case WM_DESTROY:
-      OnDestroy(window);
+    case WM_CREATE:
+      return OnCreate(window);
+    case WM_COMMAND:
+      OnCommand(window, LOWORD(wParam), HIWORD(wParam));
       return 0;
+    case WM_ACTIVATE:
+      OnActivate(window, LOWORD(wParam) != WA_INACTIVE, HIWORD(wParam) != 0);
+      return 0;
+    case WM_DESTROY:
+      OnDestroy();
+      return 0;
+    case WM_NCDESTROY:
+      OnNcDestroy(window);
+      break;
   }
   return DefWindowProcA(window, message, wParam, lParam);
 }
 
+HICON ProgramIcon(HINSTANCE instance, int widthMetric, int heightMetric) {
+  return static_cast<HICON>(LoadImageA(instance, MAKEINTRESOURCEA(IDI_PROGRAM), IMAGE_ICON,
+                                       GetSystemMetrics(widthMetric),
+                                       GetSystemMetrics(heightMetric), LR_SHARED));
+}
+
 bool RegisterMainWindowClass(HINSTANCE instance) {
   WNDCLASSEXA windowClass = {};
-  windowClass.cbSize = sizeof(windowClass);
+  if (GetClassInfoExA(instance, kMainWindowClass, &windowClass)) return true;
+  windowClass.cbSize = sizeof windowClass;
   windowClass.lpfnWndProc = MainWindowProc;
   windowClass.hInstance = instance;
+  windowClass.hIcon = ProgramIcon(instance, SM_CXICON, SM_CYICON);
+  windowClass.hIconSm = ProgramIcon(instance, SM_CXSMICON, SM_CYSMICON);
   windowClass.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
   windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
   windowClass.lpszClassName = kMainWindowClass;
@@ -54,18 +183,30 @@ bool RegisterMainWindowClass(HINSTANCE instance) {
 
 }  // namespace
 
-HWND CreateMainWindow(HINSTANCE instance) {
-  if (!RegisterMainWindowClass(instance)) return nullptr;
+void UseSwitchViewOf(HWND window, const std::function<void(SwitchView&)>& work) {
+  MainWindowState* state = StateOf(window);
+  if (state == nullptr) return;
+  ++state->runningSwitches;
+  MainSwitchView view(state);
+  work(view);
+  // The window may have been closed while the work dispatched messages.
+  if (--state->runningSwitches == 0 && state->window == nullptr) delete state;
+}
+
+HWND CreateMainWindow(HINSTANCE instance, HWND hiddenOwner) {
+  INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_BAR_CLASSES};
+  InitCommonControlsEx(&controls);
+  if (!RegisterPictureBoxClass(instance) || !RegisterMainWindowClass(instance)) return nullptr;
   const int left = (GetSystemMetrics(SM_CXSCREEN) - kOuterWidth) / 2;
   const int top = (GetSystemMetrics(SM_CYSCREEN) - kOuterHeight) / 2;
-  auto* state = new MainWindowState;
+  auto state = std::make_unique<MainWindowState>();
+  state->hiddenOwner = hiddenOwner;
   HWND window = CreateWindowExA(0, kMainWindowClass, kProgramTitle,
                                 WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, left,
-                                top, kOuterWidth, kOuterHeight, nullptr, nullptr, instance, state);
-  if (window == nullptr) {
-    delete state;
-    return nullptr;
-  }
+                                top, kOuterWidth, kOuterHeight, nullptr, nullptr, instance,
+                                state.get());
+  if (window == nullptr) return nullptr;
+  state.release()->ownedByWindow = true;
   ShowWindow(window, SW_SHOW);
   UpdateWindow(window);
   return window;

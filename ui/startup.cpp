@@ -1,16 +1,41 @@
 #include <windows.h>
+#include <ole2.h>
+
+#include <string>
 
 #include "platform/library_binding.h"
 #include "platform/message_dispatch.h"
 #include "platform/program_title.h"
+#include "ui/hidden_owner.h"
 #include "ui/main_window.h"
+#include "ui/program_folder.h"
+
+namespace {
+
+bool IsLeadByte(unsigned char byte) { return IsDBCSLeadByte(byte) != FALSE; }
+
+// The profile file lies beside the program, whatever folder it was started in.
+void MoveToProgramFolder() {
+  char path[MAX_PATH] = {};
+  const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
+  const std::string folder = FolderOfPath(std::string(path, length), IsLeadByte);
+  SetCurrentDirectoryA(folder.c_str());
+}
+
+}  // namespace
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
-  if (CreateMainWindow(instance) == nullptr) {
+  OleInitialize(nullptr);
+  MoveToProgramFolder();
+  HWND hiddenOwner = CreateHiddenOwnerWindow(instance);
+  if (CreateMainWindow(instance, hiddenOwner) == nullptr) {
     MessageBoxA(nullptr, "无法加载启动窗口。", kProgramTitle, MB_OK | MB_ICONERROR);
+    DestroyWindow(hiddenOwner);
     return -1;
   }
   const int exitCode = RunMessageLoop();
   FreeBoundLibraries();
+  DestroyWindow(hiddenOwner);
+  OleUninitialize();
   return exitCode;
 }

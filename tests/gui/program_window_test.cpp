@@ -1,46 +1,190 @@
-// The program started as a person starts it, its window found and read back
-// on the virtual screen, and closed again.
+// The program started as a person starts it, found on the virtual screen,
+// worked with real input and closed again.
 #include <gtest/gtest.h>
 #include <windows.h>
+
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "paths.h"
 #include "platform/program_title.h"
 #include "process.h"
 #include "screenshot.h"
+#include "standin_netsh.h"
+#include "ui/main_window.h"
 #include "window_probe.h"
 
-TEST(ProgramWindow, ShowsItsTitledWindowAndEndsWithZeroWhenClosed) {
-  TempFolder folder;
-  StartedProgram program("\"" + ProgramPath() + "\"", folder.Path());
-  ASSERT_TRUE(program.Started());
+namespace {
 
+const char kProfile[] =
+    "[network]\r\nIntranetConnectName=本地连接\r\nExtranetConnectName=本地连接 2\r\n";
+
+void Press(std::vector<WORD> keys) {
+  std::vector<INPUT> inputs;
+  for (WORD key : keys) {
+    INPUT input = {};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = key;
+    inputs.push_back(input);
+  }
+  for (auto key = keys.rbegin(); key != keys.rend(); ++key) {
+    INPUT input = {};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = *key;
+    input.ki.dwFlags = KEYEVENTF_KEYUP;
+    inputs.push_back(input);
+  }
+  SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+}
+
+// A left click at a point of the screen, with the real mouse: moved there
+// first, then pressed and released.
+void ClickAt(POINT at) {
+  INPUT inputs[3] = {};
+  for (INPUT& input : inputs) {
+    input.type = INPUT_MOUSE;
+    input.mi.dx = MulDiv(at.x, 65536, GetSystemMetrics(SM_CXSCREEN)) + 1;
+    input.mi.dy = MulDiv(at.y, 65536, GetSystemMetrics(SM_CYSCREEN)) + 1;
+    input.mi.dwFlags = MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_MOVE;
+  }
+  inputs[1].mi.dwFlags |= MOUSEEVENTF_LEFTDOWN;
+  inputs[2].mi.dwFlags |= MOUSEEVENTF_LEFTUP;
+  SendInput(3, inputs, sizeof(INPUT));
+}
+
+POINT CentreOf(HWND control) {
+  RECT place;
+  GetWindowRect(control, &place);
+  return POINT{(place.left + place.right) / 2, (place.top + place.bottom) / 2};
+}
+
+// The point of the title bar where the window itself says its close button is.
+POINT CloseButtonOf(HWND window) {
+  RECT outer;
+  GetWindowRect(window, &outer);
+  for (int x = outer.right - 1; x > outer.left; --x) {
+    for (int y = outer.top; y < outer.top + 30; ++y) {
+      DWORD_PTR hit = 0;
+      SendMessageTimeoutA(window, WM_NCHITTEST, 0, MAKELPARAM(x, y), SMTO_ABORTIFHUNG, 2000, &hit);
+      if (hit == HTCLOSE) return POINT{x - 3, y + 3};
+    }
+  }
+  return POINT{outer.right - 10, outer.top + 10};
+}
+
+bool WaitFor(const std::function<bool()>& condition, DWORD timeoutMs = 20000) {
+  for (DWORD waited = 0; waited < timeoutMs; waited += 50) {
+    if (condition()) return true;
+    Sleep(50);
+  }
+  return condition();
+}
+
+// The program copied into a folder of its own, as a user would install it.
+class InstalledProgram {
+ public:
+  InstalledProgram() {
+    CopyFileA(ProgramPath().c_str(), folder_.File("NetworkSwitcher.exe").c_str(), FALSE);
+  }
+  std::string Path() const { return folder_.File("NetworkSwitcher.exe"); }
+  std::string File(const std::string& name) const { return folder_.File(name); }
+
+ private:
+  TempFolder folder_;
+};
+
+struct Closing {
+  const char* how;
+  void (*close)(HWND window);
+};
+
+void PrintTo(const Closing& c, std::ostream* out) { *out << c.how; }
+
+class ProgramClosing : public testing::TestWithParam<Closing> {};
+
+TEST_P(ProgramClosing, EndsTheProgramWithExitCodeZero) {
+  InstalledProgram installed;
+  StartedProgram program("\"" + installed.Path() + "\"", "");
+  ASSERT_TRUE(program.Started());
   HWND window = WaitForWindow(program.ProcessId(), "", kProgramTitle);
   ASSERT_NE(window, nullptr);
-  EXPECT_EQ(WindowText(window), kProgramTitle);
+  SetForegroundWindow(window);
+  ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == window; }));
+  GetParam().close(window);
+  EXPECT_EQ(program.WaitForExit(20000), 0u) << GetParam().how;
+}
 
-  RECT outer = {};
-  GetWindowRect(window, &outer);
-  EXPECT_EQ(outer.right - outer.left, 226);
-  EXPECT_EQ(outer.bottom - outer.top, 156);
+INSTANTIATE_TEST_SUITE_P(
+    Ways, ProgramClosing,
+    testing::Values(Closing{"Esc", [](HWND) { Press({VK_ESCAPE}); }},
+                    Closing{"Alt+F4", [](HWND) { Press({VK_MENU, VK_F4}); }},
+                    Closing{"the close button", [](HWND window) { ClickAt(CloseButtonOf(window)); }}),
+    [](const testing::TestParamInfo<Closing>& info) {
+      std::string name;
+      for (const char* c = info.param.how; *c; ++c) name += isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+      return name;
+    });
 
-  // What the screen shows inside the client area is the button face.
-  RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE);
-  const RgbaImage picture = CaptureWindow(window);
-  ASSERT_EQ(picture.width, 226);
-  ASSERT_EQ(picture.height, 156);
-  RECT client = {};
-  GetClientRect(window, &client);
-  POINT centre = {client.right / 2, client.bottom / 2};
-  ClientToScreen(window, &centre);
-  const int x = centre.x - outer.left;
-  const int y = centre.y - outer.top;
-  const std::uint8_t* pixel = &picture.pixels[(y * picture.width + x) * 4];
-  const COLORREF face = GetSysColor(COLOR_BTNFACE);
-  EXPECT_EQ(pixel[0], GetRValue(face));
-  EXPECT_EQ(pixel[1], GetGValue(face));
-  EXPECT_EQ(pixel[2], GetBValue(face));
-  EXPECT_FALSE(SaveWindowScreenshot(window, "program-window").empty());
+// Started with another working folder, it takes the profile beside itself;
+// a real click on "使用内网" switches with the stand-in netsh.
+TEST(Program, SwitchesByTheProfileBesideItWhereverItIsStarted) {
+  InstalledProgram installed;
+  WriteWholeFile(installed.File("melvorin.ini"), kProfile);
+  TempFolder elsewhere;
+  WriteWholeFile(elsewhere.File("melvorin.ini"),
+                 "[network]\r\nIntranetConnectName=错误\r\nExtranetConnectName=错误\r\n");
+  StandinNetsh netsh;
+  netsh.Connections("本地连接=disabled\r\n本地连接 2=enabled\r\n");
+
+  StartedProgram program("\"" + installed.Path() + "\"", elsewhere.Path());
+  ASSERT_TRUE(program.Started());
+  HWND window = WaitForWindow(program.ProcessId(), "", kProgramTitle);
+  ASSERT_NE(window, nullptr);
+  HWND bar = GetDlgItem(window, kMainStatusBarId);
+  HWND intranet = GetDlgItem(window, kIntranetButtonId);
+  HWND extranet = GetDlgItem(window, kExtranetButtonId);
+  SetForegroundWindow(window);
+  ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == window; }));
+  EXPECT_EQ(AnsweredText(bar), "提示信息：");
+  SaveWindowScreenshot(window, "main-window-before-switch");
+
+  ClickAt(CentreOf(intranet));
+  ASSERT_TRUE(WaitFor([&] { return AnsweredText(bar) == "成功信息：内网启动成功！"; }))
+      << AnsweredText(bar);
+  EXPECT_EQ(netsh.Log(),
+            "netsh interface set interface \"本地连接 2\" disabled\r\n"
+            "netsh interface set interface \"本地连接\" enabled\r\n");
+  EXPECT_FALSE(IsWindowEnabled(intranet));
+  EXPECT_TRUE(IsWindowEnabled(extranet));
+  RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+  Sleep(200);
+  SaveWindowScreenshot(window, "main-window-after-switch");
 
   PostMessageA(window, WM_CLOSE, 0, 0);
   EXPECT_EQ(program.WaitForExit(20000), 0u);
 }
+
+// Closed while the switch waits between its commands, the program still turns
+// the chosen connection on, then ends as usual.
+TEST(Program, ClosedDuringASwitchRunsTheRemainingCommandAndEndsWithZero) {
+  InstalledProgram installed;
+  WriteWholeFile(installed.File("melvorin.ini"), kProfile);
+  StandinNetsh netsh;
+  StartedProgram program("\"" + installed.Path() + "\"", "");
+  ASSERT_TRUE(program.Started());
+  HWND window = WaitForWindow(program.ProcessId(), "", kProgramTitle);
+  ASSERT_NE(window, nullptr);
+
+  PostMessageA(GetDlgItem(window, kExtranetButtonId), BM_CLICK, 0, 0);
+  const std::string turnedOff = "netsh interface set interface \"本地连接\" disabled\r\n";
+  ASSERT_TRUE(WaitFor([&] { return netsh.Log() == turnedOff; })) << netsh.Log();
+  PostMessageA(window, WM_CLOSE, 0, 0);
+  EXPECT_TRUE(WaitFor([&] { return !IsWindow(window); }));
+
+  EXPECT_EQ(program.WaitForExit(20000), 0u);
+  EXPECT_EQ(netsh.Log(), turnedOff + "netsh interface set interface \"本地连接 2\" enabled\r\n");
+  EXPECT_EQ(netsh.State(), "[connections]\r\n本地连接=disabled\r\n本地连接 2=enabled\r\n");
+}
+
+}  // namespace

@@ -11,6 +11,9 @@ HWND WaitForWindow(DWORD processId, const std::string& className, const std::str
                    DWORD timeoutMs = 20000);
 
 std::string WindowText(HWND window);
+// What the window answers WM_GETTEXT with, also in another process: for a
+// status bar the text of its first pane.
+std::string AnsweredText(HWND window);
 std::string WindowClass(HWND window);
 std::string DialogItemText(HWND dialog, int id);
 

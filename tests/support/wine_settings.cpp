@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <vector>
+
 ProgramSetting::ProgramSetting(const std::string& program, const std::string& subkey,
                                const std::string& name, const std::string& value)
     : programKey_("Software\\Wine\\AppDefaults\\" + program),
@@ -19,4 +21,48 @@ ProgramSetting::ProgramSetting(const std::string& program, const std::string& su
 ProgramSetting::~ProgramSetting() {
   if (key_ != programKey_) RegDeleteKeyA(HKEY_CURRENT_USER, key_.c_str());
   RegDeleteKeyA(HKEY_CURRENT_USER, programKey_.c_str());
+}
+
+namespace {
+
+bool ReadDefaultValue(HKEY root, const char* key, std::string* value) {
+  std::vector<char> buffer(4096);
+  LONG size = static_cast<LONG>(buffer.size());
+  if (RegQueryValueA(root, key, buffer.data(), &size) != ERROR_SUCCESS) return false;
+  *value = buffer.data();
+  return true;
+}
+
+bool WriteDefaultValue(HKEY root, const char* key, const std::string& value) {
+  HKEY opened = nullptr;
+  if (RegCreateKeyExA(root, key, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &opened, nullptr) !=
+      ERROR_SUCCESS) {
+    return false;
+  }
+  const bool written = RegSetValueExA(opened, nullptr, 0, REG_SZ,
+                                      reinterpret_cast<const BYTE*>(value.c_str()),
+                                      static_cast<DWORD>(value.size() + 1)) == ERROR_SUCCESS;
+  RegCloseKey(opened);
+  return written;
+}
+
+}  // namespace
+
+// Wine takes the handler from HKEY_CLASSES_ROOT only, not from the user's classes.
+ScopedWebAddressHandler::ScopedWebAddressHandler(const std::string& commandLine) {
+  made_ = true;
+  for (Earlier& earlier : earlier_) {
+    earlier.existed = ReadDefaultValue(HKEY_CLASSES_ROOT, earlier.key, &earlier.value);
+    made_ = WriteDefaultValue(HKEY_CLASSES_ROOT, earlier.key, commandLine) && made_;
+  }
+}
+
+ScopedWebAddressHandler::~ScopedWebAddressHandler() {
+  for (const Earlier& earlier : earlier_) {
+    if (earlier.existed) {
+      WriteDefaultValue(HKEY_CLASSES_ROOT, earlier.key, earlier.value);
+    } else {
+      RegDeleteKeyA(HKEY_CLASSES_ROOT, earlier.key);
+    }
+  }
 }

@@ -21,3 +21,25 @@ class ProgramSetting {
   std::string key_;
   bool made_ = false;
 };
+
+// The shell's handler of http and https addresses replaced by a command line
+// ("%1" for the address) for one test, the earlier handler given back after.
+class ScopedWebAddressHandler {
+ public:
+  explicit ScopedWebAddressHandler(const std::string& commandLine);
+  ~ScopedWebAddressHandler();
+  ScopedWebAddressHandler(const ScopedWebAddressHandler&) = delete;
+  ScopedWebAddressHandler& operator=(const ScopedWebAddressHandler&) = delete;
+
+  bool Made() const { return made_; }
+
+ private:
+  struct Earlier {
+    const char* key;
+    bool existed;
+    std::string value;
+  };
+  Earlier earlier_[2] = {{"http\\shell\\open\\command", false, ""},
+                         {"https\\shell\\open\\command", false, ""}};
+  bool made_ = false;
+};

@@ -1,0 +1,183 @@
+// The built NetworkSwitcher.exe read as a file and as Windows loads its
+// resources: what it is, what it imports, what it carries.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "paths.h"
+#include "resources/resource_ids.h"
+#include "ui/png_image.h"
+
+namespace {
+
+std::string Lower(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char c) { return static_cast<char>(tolower(c)); });
+  return text;
+}
+
+class ProgramFile : public testing::Test {
+ protected:
+  void SetUp() override {
+    bytes_ = ReadWholeFile(ProgramPath());
+    ASSERT_GT(bytes_.size(), sizeof(IMAGE_DOS_HEADER));
+    const auto* dos = At<IMAGE_DOS_HEADER>(0);
+    ASSERT_EQ(dos->e_magic, IMAGE_DOS_SIGNATURE);
+    nt_ = At<IMAGE_NT_HEADERS32>(dos->e_lfanew);
+    ASSERT_NE(nt_, nullptr);
+    ASSERT_EQ(nt_->Signature, IMAGE_NT_SIGNATURE);
+  }
+
+  template <typename T>
+  const T* At(std::size_t offset) const {
+    return offset + sizeof(T) <= bytes_.size() ? reinterpret_cast<const T*>(&bytes_[offset])
+                                               : nullptr;
+  }
+
+  // Where a relative virtual address lies in the file.
+  std::size_t FileOffset(DWORD rva) const {
+    const auto* section = IMAGE_FIRST_SECTION(nt_);
+    for (WORD i = 0; i < nt_->FileHeader.NumberOfSections; ++i, ++section) {
+      if (rva >= section->VirtualAddress &&
+          rva < section->VirtualAddress + section->Misc.VirtualSize) {
+        return rva - section->VirtualAddress + section->PointerToRawData;
+      }
+    }
+    return 0;
+  }
+
+  std::vector<std::string> ImportedLibraries() const {
+    std::vector<std::string> names;
+    const IMAGE_DATA_DIRECTORY& directory =
+        nt_->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+    for (std::size_t offset = FileOffset(directory.VirtualAddress);; offset += sizeof(IMAGE_IMPORT_DESCRIPTOR)) {
+      const auto* entry = At<IMAGE_IMPORT_DESCRIPTOR>(offset);
+      if (entry == nullptr || entry->Name == 0) break;
+      names.push_back(Lower(&bytes_[FileOffset(entry->Name)]));
+    }
+    return names;
+  }
+
+  std::string bytes_;
+  const IMAGE_NT_HEADERS32* nt_ = nullptr;
+};
+
+TEST_F(ProgramFile, IsA32BitWindowsGuiProgram) {
+  EXPECT_EQ(nt_->FileHeader.Machine, IMAGE_FILE_MACHINE_I386);
+  EXPECT_EQ(nt_->OptionalHeader.Magic, IMAGE_NT_OPTIONAL_HDR32_MAGIC);
+  EXPECT_EQ(nt_->OptionalHeader.Subsystem, IMAGE_SUBSYSTEM_WINDOWS_GUI);
+}
+
+// IP Helper and the router configuration are bound when first used, so the
+// program starts without them; nothing of the compiler's runtime ships along.
+TEST_F(ProgramFile, ImportsOnlyLibrariesThatWindowsHas) {
+  const std::vector<std::string> imports = ImportedLibraries();
+  ASSERT_FALSE(imports.empty());
+  const std::vector<std::string> windows = {"kernel32.dll", "user32.dll",  "gdi32.dll",
+                                            "comctl32.dll", "shell32.dll", "ole32.dll",
+                                            "msvcrt.dll",   "advapi32.dll"};
+  for (const std::string& name : imports) {
+    EXPECT_NE(std::find(windows.begin(), windows.end(), name), windows.end()) << name;
+  }
+  for (const char* bound : {"iphlpapi.dll", "mprapi.dll"}) {
+    EXPECT_EQ(std::find(imports.begin(), imports.end(), bound), imports.end()) << bound;
+  }
+}
+
+class ProgramResources : public testing::Test {
+ protected:
+  void SetUp() override {
+    module_ = LoadLibraryExA(ProgramPath().c_str(), nullptr,
+                             LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    ASSERT_NE(module_, nullptr);
+  }
+  void TearDown() override { FreeLibrary(module_); }
+
+  std::string Resource(LPCSTR type, LPCSTR name) const {
+    HRSRC found = FindResourceA(module_, name, type);
+    if (found == nullptr) return std::string();
+    const char* data = static_cast<const char*>(LockResource(LoadResource(module_, found)));
+    return data ? std::string(data, SizeofResource(module_, found)) : std::string();
+  }
+
+  HMODULE module_ = nullptr;
+};
+
+TEST_F(ProgramResources, TheManifestAsksForCommonControlsSixAndNoExecutionLevel) {
+  const std::string manifest = Resource(RT_MANIFEST, MAKEINTRESOURCEA(1));
+  ASSERT_FALSE(manifest.empty());
+  const std::string::size_type controls = manifest.find("Microsoft.Windows.Common-Controls");
+  ASSERT_NE(controls, std::string::npos);
+  const std::string identity = manifest.substr(controls, manifest.find("/>", controls) - controls);
+  EXPECT_NE(identity.find("version=\"6.0.0.0\""), std::string::npos) << identity;
+  EXPECT_NE(identity.find("processorArchitecture=\"x86\""), std::string::npos) << identity;
+  EXPECT_NE(identity.find("publicKeyToken=\"6595b64144ccf1df\""), std::string::npos);
+  EXPECT_EQ(manifest.find("requestedExecutionLevel"), std::string::npos);
+  EXPECT_EQ(manifest.find("trustInfo"), std::string::npos);
+}
+
+#pragma pack(push, 2)
+struct IconGroupEntry {
+  BYTE width, height, colours, reserved;
+  WORD planes, bitCount;
+  DWORD size;
+  WORD id;
+};
+#pragma pack(pop)
+
+TEST_F(ProgramResources, TheIconHasEightSizesAt32Bits) {
+  const std::string group = Resource(RT_GROUP_ICON, MAKEINTRESOURCEA(IDI_PROGRAM));
+  ASSERT_GE(group.size(), 6u);
+  const WORD count = *reinterpret_cast<const WORD*>(&group[4]);
+  ASSERT_EQ(count, 8);
+  ASSERT_EQ(group.size(), 6 + count * sizeof(IconGroupEntry));
+  std::vector<int> sizes;
+  for (WORD i = 0; i < count; ++i) {
+    IconGroupEntry entry;
+    std::memcpy(&entry, &group[6 + i * sizeof entry], sizeof entry);
+    sizes.push_back(entry.width == 0 ? 256 : entry.width);
+    EXPECT_EQ(entry.width, entry.height);
+    EXPECT_EQ(entry.bitCount, 32) << sizes.back();
+    EXPECT_EQ(entry.planes, 1) << sizes.back();
+    EXPECT_FALSE(Resource(RT_ICON, MAKEINTRESOURCEA(entry.id)).empty()) << sizes.back();
+  }
+  EXPECT_EQ(sizes, (std::vector<int>{256, 64, 48, 40, 32, 24, 20, 16}));
+}
+
+TEST_F(ProgramResources, TheBannerIsA446By83Png) {
+  const std::string png = Resource(RT_RCDATA, MAKEINTRESOURCEA(IDR_BANNER));
+  const RgbaImage banner =
+      DecodePng(reinterpret_cast<const std::uint8_t*>(png.data()), png.size());
+  EXPECT_EQ(banner.width, 446);
+  EXPECT_EQ(banner.height, 83);
+  ASSERT_FALSE(banner.pixels.empty());
+  EXPECT_EQ(banner.pixels[3], 0) << "the corner is transparent";
+}
+
+TEST(ProgramVersion, TellsWhatTheFileIs) {
+  const std::string path = ProgramPath();
+  DWORD handle = 0;
+  const DWORD size = GetFileVersionInfoSizeA(path.c_str(), &handle);
+  ASSERT_GT(size, 0u);
+  std::vector<char> info(size);
+  ASSERT_TRUE(GetFileVersionInfoA(path.c_str(), 0, size, info.data()));
+  auto text = [&](const char* name) {
+    char* value = nullptr;
+    UINT length = 0;
+    const std::string query = std::string("\\StringFileInfo\\080404b0\\") + name;
+    if (!VerQueryValueA(info.data(), query.c_str(), reinterpret_cast<void**>(&value), &length)) {
+      return std::string();
+    }
+    return std::string(value);
+  };
+  EXPECT_EQ(text("ProductName"), "Melvorin 网卡切换");
+  EXPECT_NE(text("FileDescription").find("网卡切换"), std::string::npos);
+  EXPECT_EQ(text("OriginalFilename"), "NetworkSwitcher.exe");
+  EXPECT_EQ(text("FileVersion"), "1.0.0");
+}
+
+}  // namespace

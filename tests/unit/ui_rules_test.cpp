@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "ui/picture_fit.h"
+#include "ui/program_folder.h"
+#include "ui/status_panes.h"
+
+namespace {
+
+StatusPane Pane(std::int32_t width) {
+  StatusPane pane;
+  pane.width = width;
+  return pane;
+}
+
+TEST(PaneEdges, RunningSumUpToTheFirstPaneThatReachesTheEnd) {
+  struct Case {
+    std::vector<std::int32_t> widths, edges;
+  };
+  const Case cases[] = {
+      {{}, {}},
+      {{50}, {50}},
+      {{150}, {150}},
+      {{150, 150}, {150, 300}},
+      {{50, -1}, {50, -1}},
+      {{50, -1, 70}, {50, -1}},  // nothing after the pane that reaches the end
+      {{-1}, {-1}},
+      {{0, 10}, {0, 10}},
+  };
+  for (const Case& c : cases) {
+    std::vector<StatusPane> panes;
+    for (std::int32_t width : c.widths) panes.push_back(Pane(width));
+    EXPECT_EQ(PaneEdges(panes), c.edges) << testing::PrintToString(c.widths);
+  }
+}
+
+TEST(PictureFit, NaturalSizeWhenItFitsOtherwiseTheSmallerRatioCentred) {
+  struct Case {
+    int boxWidth, boxHeight, pictureWidth, pictureHeight;
+    int left, top, width, height;
+  };
+  const Case cases[] = {
+      {200, 72, 446, 83, 0, 17, 200, 37},   // the main window's banner
+      {200, 96, 446, 83, 0, 29, 200, 37},   // the settings window's
+      {200, 72, 100, 50, 50, 11, 100, 50},  // fits: natural size, centred
+      {200, 72, 200, 72, 0, 0, 200, 72},
+      {200, 72, 201, 72, 0, 0, 200, 71},    // one pixel too wide: 71.64 cut to 71
+      {100, 300, 50, 400, 31, 0, 37, 300},  // the height decides
+      {200, 72, 101, 51, 49, 10, 101, 51},  // odd differences round down
+      {200, 72, 0, 0, 0, 0, 0, 0},          // no picture
+  };
+  for (const Case& c : cases) {
+    const PicturePlace place = FitPicture(c.boxWidth, c.boxHeight, c.pictureWidth, c.pictureHeight);
+    SCOPED_TRACE(testing::Message() << c.boxWidth << "x" << c.boxHeight << " " << c.pictureWidth
+                                    << "x" << c.pictureHeight);
+    EXPECT_EQ(place.left, c.left);
+    EXPECT_EQ(place.top, c.top);
+    EXPECT_EQ(place.width, c.width);
+    EXPECT_EQ(place.height, c.height);
+  }
+}
+
+TEST(PictureBlend, TransparencyShowsTheBackgroundInDibOrder) {
+  RgbaImage picture;
+  picture.width = 4;
+  picture.height = 1;
+  picture.pixels = {
+      10, 20, 30, 0,      // transparent: the background alone
+      10, 20, 30, 255,    // opaque: the picture alone
+      0, 0, 255, 128,     // half: halfway, rounded
+      255, 255, 255, 1,   // nearly transparent
+  };
+  const std::vector<std::uint8_t> rows = BlendOnBackground(picture, 240, 240, 240);
+  const std::vector<std::uint8_t> expected = {
+      240, 240, 240, 0,   // B, G, R, unused
+      30, 20, 10, 0,
+      248, 120, 120, 0,   // 240 + (255 - 240) × 128 / 255 = 247.5; 240 × 127 / 255 = 119.5
+      240, 240, 240, 0,   // 240 + 15 / 255 rounds to 240
+  };
+  EXPECT_EQ(rows, expected);
+}
+
+bool GbkLeadByte(unsigned char byte) { return byte >= 0x81 && byte <= 0xFE; }
+
+TEST(ProgramFolder, TheLastBackslashThatIsACharacterOfItsOwn) {
+  struct Case {
+    std::string path, folder;
+  };
+  const Case cases[] = {
+      {"C:\\Program Files\\Melvorin\\NetworkSwitcher.exe", "C:\\Program Files\\Melvorin"},
+      {"D:\\网卡切换\\NetworkSwitcher.exe", "D:\\网卡切换"},
+      // 0x95 0x5C is one GBK character whose second byte is a backslash.
+      {"D:\\工具\x95\x5C\\NetworkSwitcher.exe", "D:\\工具\x95\x5C"},
+      {"D:\\工具\x95\x5CNetworkSwitcher.exe", "D:\\"},
+      {"C:\\NetworkSwitcher.exe", "C:\\"},  // the root keeps its backslash
+      {"\\\\server\\share\\NetworkSwitcher.exe", "\\\\server\\share"},
+      {"NetworkSwitcher.exe", ""},
+      {"", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FolderOfPath(c.path, GbkLeadByte), c.folder) << c.path;
+}
+
+}  // namespace

@@ -1,0 +1,18 @@
+#include "ui/control_table.h"
+
+bool CreateControlList(HWND parent, const ControlDescription* table, int count, HFONT font) {
+  HINSTANCE instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(parent, GWLP_HINSTANCE));
+  for (int i = 0; i < count; ++i) {
+    const ControlDescription& control = table[i];
+    HWND made = CreateWindowExA(control.extendedStyle, control.className, control.caption,
+                                WS_CHILD | WS_VISIBLE | control.style, control.left, control.top,
+                                control.width, control.height, parent,
+                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(control.id)),
+                                instance, nullptr);
+    if (made == nullptr) return false;
+    SendMessageA(made, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+  }
+  return true;
+}
+
+HFONT WindowFont() { return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)); }

@@ -1,0 +1,26 @@
+// A window's controls as a table of descriptions, made in table order (which
+// is also the tab order), every one visible, enabled and in the window's font.
+#pragma once
+
+#include <windows.h>
+
+struct ControlDescription {
+  const char* name;       // the control's name in the window's layout
+  const char* className;
+  int id;
+  int left, top, width, height;  // client coordinates
+  const char* caption;
+  DWORD style;            // besides WS_CHILD and WS_VISIBLE
+  DWORD extendedStyle;
+};
+
+// Creates each control; false when one cannot be made.
+bool CreateControlList(HWND parent, const ControlDescription* table, int count, HFONT font);
+
+template <int count>
+bool CreateControls(HWND parent, const ControlDescription (&table)[count], HFONT font) {
+  return CreateControlList(parent, table, count, font);
+}
+
+// The window's font: the stock DEFAULT_GUI_FONT, never deleted.
+HFONT WindowFont();
