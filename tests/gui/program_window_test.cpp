@@ -187,4 +187,28 @@ TEST(Program, ClosedDuringASwitchRunsTheRemainingCommandAndEndsWithZero) {
   EXPECT_EQ(netsh.State(), "[connections]\r\n本地连接=disabled\r\n本地连接 2=enabled\r\n");
 }
 
+// A CBT hook of the test's, set on the program's thread before it runs,
+// keeps the main window from being made.
+TEST(Program, WithoutItsMainWindowShowsAnErrorBoxAndEndsWithMinusOne) {
+  InstalledProgram installed;
+  StartedProgram program("\"" + installed.Path() + "\"", "", true);
+  ASSERT_TRUE(program.Started());
+  HMODULE hooks = LoadLibraryA((FixtureFolder() + "refuse_window.dll").c_str());
+  ASSERT_NE(hooks, nullptr);
+  auto refuse = reinterpret_cast<HOOKPROC>(
+      reinterpret_cast<void*>(GetProcAddress(hooks, "RefuseMainWindow")));
+  ASSERT_NE(refuse, nullptr);
+  HHOOK hook = SetWindowsHookExA(WH_CBT, refuse, hooks, program.ThreadId());
+  ASSERT_NE(hook, nullptr);
+  program.Resume();
+
+  const MessageBoxSeen box = ReadAndDismissMessageBox(program.ProcessId(), "main-window-refused");
+  EXPECT_TRUE(box.found);
+  EXPECT_EQ(box.title, kProgramTitle);
+  EXPECT_EQ(box.text, "无法加载启动窗口。");
+  EXPECT_EQ(program.WaitForExit(20000), static_cast<DWORD>(-1));
+  UnhookWindowsHookEx(hook);
+  FreeLibrary(hooks);
+}
+
 }  // namespace

@@ -14,9 +14,11 @@ ScopedHandle MakeKillingJob() {
   return job;
 }
 
-// Starts suspended, joins the job, then runs: a grandchild cannot escape it.
+// Starts suspended and joins the job, so a grandchild cannot escape it; runs
+// unless told to stay suspended, when the thread handle stays open.
 bool StartInJob(const std::string& commandLine, const char* workingFolder, STARTUPINFOA* startup,
-                BOOL inheritHandles, HANDLE job, PROCESS_INFORMATION* started) {
+                BOOL inheritHandles, HANDLE job, PROCESS_INFORMATION* started,
+                bool staySuspended = false) {
   std::vector<char> line(commandLine.begin(), commandLine.end());
   line.push_back('\0');
   if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, inheritHandles, CREATE_SUSPENDED,
@@ -24,8 +26,10 @@ bool StartInJob(const std::string& commandLine, const char* workingFolder, START
     return false;
   }
   AssignProcessToJobObject(job, started->hProcess);
+  if (staySuspended) return true;
   ResumeThread(started->hThread);
   CloseHandle(started->hThread);
+  started->hThread = nullptr;
   return true;
 }
 
@@ -86,16 +90,24 @@ CapturedRun RunCaptured(const std::string& commandLine, DWORD timeoutMs) {
   return run;
 }
 
-StartedProgram::StartedProgram(const std::string& commandLine, const std::string& workingFolder)
+StartedProgram::StartedProgram(const std::string& commandLine, const std::string& workingFolder,
+                               bool suspended)
     : job_(MakeKillingJob()) {
   STARTUPINFOA startup = {};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION started = {};
   if (StartInJob(commandLine, workingFolder.empty() ? nullptr : workingFolder.c_str(), &startup,
-                 FALSE, job_.Get(), &started)) {
+                 FALSE, job_.Get(), &started, suspended)) {
     process_.Reset(started.hProcess);
+    thread_.Reset(started.hThread);
     processId_ = started.dwProcessId;
+    threadId_ = started.dwThreadId;
   }
+}
+
+void StartedProgram::Resume() {
+  if (thread_) ResumeThread(thread_.Get());
+  thread_.Reset();
 }
 
 StartedProgram::~StartedProgram() {

@@ -21,13 +21,17 @@ CapturedRun RunCaptured(const std::string& commandLine, DWORD timeoutMs = 60000)
 // A program started with its own working folder; ended with its job.
 class StartedProgram {
  public:
-  StartedProgram(const std::string& commandLine, const std::string& workingFolder);
+  // Suspended, it waits for Resume: a test can first set hooks on its thread.
+  StartedProgram(const std::string& commandLine, const std::string& workingFolder,
+                 bool suspended = false);
   StartedProgram(const StartedProgram&) = delete;
   StartedProgram& operator=(const StartedProgram&) = delete;
   ~StartedProgram();
 
   bool Started() const { return static_cast<bool>(process_); }
   DWORD ProcessId() const { return processId_; }
+  DWORD ThreadId() const { return threadId_; }
+  void Resume();
   HANDLE Process() const { return process_.Get(); }
   // The exit code, or STILL_ACTIVE when it has not ended within the time.
   DWORD WaitForExit(DWORD timeoutMs);
@@ -35,7 +39,9 @@ class StartedProgram {
  private:
   ScopedHandle job_;
   ScopedHandle process_;
+  ScopedHandle thread_;
   DWORD processId_ = 0;
+  DWORD threadId_ = 0;
 };
 
 // Sets an environment variable of the test process, which its children
