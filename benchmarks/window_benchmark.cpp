@@ -1,0 +1,183 @@
+// Figures for the program's windows: start-up to the main window shown and
+// peak working set against the smallest program that shows one window, and
+// the handles and GDI objects that 100 switches leave behind. Prints
+// figures; asserts nothing.
+#include <windows.h>
+#include <psapi.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "switching/profile_file.h"
+#include "ui/hidden_owner.h"
+#include "ui/main_window.h"
+
+namespace {
+
+double Seconds() {
+  LARGE_INTEGER frequency, now;
+  QueryPerformanceFrequency(&frequency);
+  QueryPerformanceCounter(&now);
+  return static_cast<double>(now.QuadPart) / static_cast<double>(frequency.QuadPart);
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+struct Search {
+  DWORD processId;
+  HWND found;
+};
+
+BOOL CALLBACK FindVisible(HWND window, LPARAM context) {
+  auto* search = reinterpret_cast<Search*>(context);
+  DWORD owner = 0;
+  GetWindowThreadProcessId(window, &owner);
+  if (owner == search->processId && IsWindowVisible(window)) {
+    search->found = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+struct StartUp {
+  double seconds = 0;       // from CreateProcess to a visible window
+  double peakMebibytes = 0;
+};
+
+StartUp MeasureStartUp(const std::string& program) {
+  StartUp measured;
+  STARTUPINFOA startup = {};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION started = {};
+  std::string line = "\"" + program + "\"";
+  const double start = Seconds();
+  if (!CreateProcessA(program.c_str(), &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                      &startup, &started)) {
+    return measured;
+  }
+  Search search = {started.dwProcessId, nullptr};
+  while (search.found == nullptr && Seconds() - start < 30) {
+    EnumWindows(FindVisible, reinterpret_cast<LPARAM>(&search));
+    if (search.found == nullptr) Sleep(1);
+  }
+  measured.seconds = Seconds() - start;
+  Sleep(500);  // settled, painted
+  PROCESS_MEMORY_COUNTERS memory = {};
+  memory.cb = sizeof memory;
+  GetProcessMemoryInfo(started.hProcess, &memory, sizeof memory);
+  measured.peakMebibytes = memory.PeakWorkingSetSize / 1048576.0;
+  PostMessageA(search.found, WM_CLOSE, 0, 0);
+  if (WaitForSingleObject(started.hProcess, 10000) != WAIT_OBJECT_0) {
+    TerminateProcess(started.hProcess, 1);
+  }
+  CloseHandle(started.hProcess);
+  CloseHandle(started.hThread);
+  return measured;
+}
+
+// New objects take the lowest free slots, so one left behind by the switches
+// pushes the highest slot of a batch of new ones up. GDI and USER handles
+// carry a reuse count in their upper half: only the slot, the lower half,
+// is compared.
+template <typename Make, typename Free>
+std::uintptr_t HighestOfNew(Make make, Free free, std::uintptr_t slotMask) {
+  std::uintptr_t highest = 0;
+  std::vector<decltype(make())> made;
+  for (int i = 0; i < 64; ++i) made.push_back(make());
+  for (auto object : made) {
+    highest = std::max(highest, reinterpret_cast<std::uintptr_t>(object) & slotMask);
+    free(object);
+  }
+  return highest;
+}
+
+std::uintptr_t HighestKernelHandle() {
+  return HighestOfNew([] { return CreateEventA(nullptr, FALSE, FALSE, nullptr); },
+                      [](HANDLE event) { CloseHandle(event); }, ~std::uintptr_t{0});
+}
+
+std::uintptr_t HighestGdiObject() {
+  return HighestOfNew([] { return CreateSolidBrush(RGB(1, 2, 3)); },
+                      [](HBRUSH brush) { DeleteObject(brush); }, 0xFFFF);
+}
+
+std::uintptr_t HighestUserObject() {
+  return HighestOfNew([] { return CreateMenu(); }, [](HMENU menu) { DestroyMenu(menu); }, 0xFFFF);
+}
+
+void SetStandin(const std::string& folder) {
+  SetEnvironmentVariableA("NETSH_STANDIN_STATE", (folder + "netsh-state.ini").c_str());
+  SetEnvironmentVariableA("NETSH_STANDIN_LOG", (folder + "netsh-log.txt").c_str());
+  WritePrivateProfileStringA("connections", "本地连接", "enabled",
+                             (folder + "netsh-state.ini").c_str());
+  WritePrivateProfileStringA("connections", "本地连接 2", "disabled",
+                             (folder + "netsh-state.ini").c_str());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 4) {
+    std::fprintf(stderr, "usage: window_benchmark PROGRAM MINIMAL-PROGRAM WORKING-FOLDER\\ [SWITCHES]\n");
+    return 2;
+  }
+  const std::string program = argv[1];
+  const std::string minimal = argv[2];
+  const std::string folder = argv[3];
+  const int switches = argc > 4 ? std::atoi(argv[4]) : 100;
+
+  constexpr int kRounds = 7;
+  std::vector<double> programTimes, minimalTimes, programPeaks, minimalPeaks;
+  MeasureStartUp(program);  // the first start loads what later starts find cached
+  MeasureStartUp(minimal);
+  for (int round = 0; round < kRounds; ++round) {
+    const StartUp mine = MeasureStartUp(program);
+    const StartUp least = MeasureStartUp(minimal);
+    programTimes.push_back(mine.seconds);
+    minimalTimes.push_back(least.seconds);
+    programPeaks.push_back(mine.peakMebibytes);
+    minimalPeaks.push_back(least.peakMebibytes);
+  }
+  std::printf("start-up to the window shown: %.1f ms against %.1f ms, ratio %.2f (medians of %d)\n",
+              Median(programTimes) * 1000, Median(minimalTimes) * 1000,
+              Median(programTimes) / Median(minimalTimes), kRounds);
+  std::printf("peak working set: %.2f MiB against %.2f MiB, ratio %.2f\n", Median(programPeaks),
+              Median(minimalPeaks), Median(programPeaks) / Median(minimalPeaks));
+
+  // The switches run in this process, on a main window of its own.
+  SetCurrentDirectoryA(folder.c_str());
+  SetStandin(folder);
+  WriteProfileValue(kIntranetConnectName, "本地连接");
+  WriteProfileValue(kExtranetConnectName, "本地连接 2");
+  HWND owner = CreateHiddenOwnerWindow(GetModuleHandleA(nullptr));
+  HWND window = CreateMainWindow(GetModuleHandleA(nullptr), owner);
+  SendMessageA(GetDlgItem(window, kExtranetButtonId), BM_CLICK, 0, 0);  // everything loaded once
+  const std::uintptr_t kernelBefore = HighestKernelHandle();
+  const std::uintptr_t gdiBefore = HighestGdiObject();
+  const std::uintptr_t userBefore = HighestUserObject();
+  for (int done = 0; done < switches; ++done) {
+    const int button = done % 2 == 0 ? kIntranetButtonId : kExtranetButtonId;
+    SendMessageA(GetDlgItem(window, button), BM_CLICK, 0, 0);
+  }
+  const std::uintptr_t kernelAfter = HighestKernelHandle();
+  const std::uintptr_t gdiAfter = HighestGdiObject();
+  const std::uintptr_t userAfter = HighestUserObject();
+  std::printf("after %d switches, the highest slot of new kernel handles %#lx (before %#lx), "
+              "of GDI objects %#lx (before %#lx), of USER objects %#lx (before %#lx): %s\n",
+              switches, static_cast<unsigned long>(kernelAfter),
+              static_cast<unsigned long>(kernelBefore), static_cast<unsigned long>(gdiAfter),
+              static_cast<unsigned long>(gdiBefore), static_cast<unsigned long>(userAfter),
+              static_cast<unsigned long>(userBefore),
+              kernelAfter == kernelBefore && gdiAfter == gdiBefore && userAfter == userBefore
+                  ? "unchanged"
+                  : "CHANGED");
+  DestroyWindow(window);
+  DestroyWindow(owner);
+  return 0;
+}
