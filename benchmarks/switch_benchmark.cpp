@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
 #include "exec/captured_command.h"
 #include "platform/message_dispatch.h"
 #include "switching/profile_file.h"
@@ -21,13 +22,6 @@ namespace {
 const char kIntranet[] = "本地连接";
 const char kExtranet[] = "本地连接 2";
 
-double Seconds() {
-  LARGE_INTEGER frequency, now;
-  QueryPerformanceFrequency(&frequency);
-  QueryPerformanceCounter(&now);
-  return static_cast<double>(now.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
-
 // User and kernel time of this process, in milliseconds; Wine counts it in
 // steps of 10 ms.
 double ProcessorMilliseconds() {
@@ -37,11 +31,6 @@ double ProcessorMilliseconds() {
     return (static_cast<unsigned long long>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
   };
   return static_cast<double>(ticks(kernel) + ticks(user)) / 10000.0;
-}
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
 }
 
 double TimeOf(const std::function<void()>& work) {
@@ -136,19 +125,6 @@ void SpinningDelay(DWORD milliseconds) {
   }
 }
 
-void SetEnvironment(const std::string& folder) {
-  char path[32768] = {};
-  GetEnvironmentVariableA("PATH", path, sizeof path);
-  SetEnvironmentVariableA("NETSH_STANDIN_STATE", (folder + "netsh-state.ini").c_str());
-  SetEnvironmentVariableA("NETSH_STANDIN_LOG", (folder + "netsh-log.txt").c_str());
-  SetEnvironmentVariableA("NETSH_STANDIN_SCRIPT", nullptr);
-  // The state file: both connections known to the stand-in.
-  WritePrivateProfileStringA("connections", kIntranet, "enabled",
-                             (folder + "netsh-state.ini").c_str());
-  WritePrivateProfileStringA("connections", kExtranet, "disabled",
-                             (folder + "netsh-state.ini").c_str());
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -158,7 +134,7 @@ int main(int argc, char** argv) {
   }
   const std::string folder = argv[1];
   SetCurrentDirectoryA(folder.c_str());
-  SetEnvironment(folder);
+  UseStandinNetsh(folder);
   WriteProfileValue(kIntranetConnectName, kIntranet);
   WriteProfileValue(kExtranetConnectName, kExtranet);
   const std::string intranetOff = TurningOffCommand(kIntranet);

@@ -11,23 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
 #include "switching/profile_file.h"
 #include "ui/hidden_owner.h"
 #include "ui/main_window.h"
 
 namespace {
-
-double Seconds() {
-  LARGE_INTEGER frequency, now;
-  QueryPerformanceFrequency(&frequency);
-  QueryPerformanceCounter(&now);
-  return static_cast<double>(now.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
 
 struct Search {
   DWORD processId;
@@ -111,15 +100,6 @@ std::uintptr_t HighestUserObject() {
   return HighestOfNew([] { return CreateMenu(); }, [](HMENU menu) { DestroyMenu(menu); }, 0xFFFF);
 }
 
-void SetStandin(const std::string& folder) {
-  SetEnvironmentVariableA("NETSH_STANDIN_STATE", (folder + "netsh-state.ini").c_str());
-  SetEnvironmentVariableA("NETSH_STANDIN_LOG", (folder + "netsh-log.txt").c_str());
-  WritePrivateProfileStringA("connections", "本地连接", "enabled",
-                             (folder + "netsh-state.ini").c_str());
-  WritePrivateProfileStringA("connections", "本地连接 2", "disabled",
-                             (folder + "netsh-state.ini").c_str());
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -152,7 +132,7 @@ int main(int argc, char** argv) {
 
   // The switches run in this process, on a main window of its own.
   SetCurrentDirectoryA(folder.c_str());
-  SetStandin(folder);
+  UseStandinNetsh(folder);
   WriteProfileValue(kIntranetConnectName, "本地连接");
   WriteProfileValue(kExtranetConnectName, "本地连接 2");
   HWND owner = CreateHiddenOwnerWindow(GetModuleHandleA(nullptr));

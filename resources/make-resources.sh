@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Regenerates the About-box banner (banner.png) and the application icon
+# Regenerates the banner of the picture boxes (banner.png) and the program icon
 # (program.ico) in this folder from scratch.
 #
 # Needs the Debian packages imagemagick, python3 and fonts-dejavu-extra
@@ -23,10 +23,10 @@ trap 'rm -rf -- "$tmp"' EXIT
 png_opts=(-strip -define png:exclude-chunk=all)
 
 # --- banner.png -------------------------------------------------------------
-width=446 height=83       # drawn at the size it is shown, so no rescaling blur
+width=446 height=83       # the windows scale it down to 200 x 37
 name=Melvorin
 pointsize=80              # capitals come out about 59 px tall
-margin=5                  # clear of the picture control's border
+margin=5                  # a little air round the artwork
 emblem_x0=5 emblem_x1=76  # bar ends, in banner pixels
 gap=17                    # between emblem and name
 bar_gap=8

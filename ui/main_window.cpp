@@ -129,7 +129,11 @@ void OnActivate(HWND window, bool active, bool minimized) {
   if (target != nullptr) SetFocus(target);
 }
 
-void OnDestroy() { PostQuitMessage(0); }
+// The last window of the program ends its loop. A window that fails while it
+// is made has no loop yet: the quit would only cut the error box short.
+void OnDestroy(HWND window) {
+  if (StateOf(window)->ownedByWindow) PostQuitMessage(0);
+}
 
 void OnNcDestroy(HWND window) {
   MainWindowState* state = StateOf(window);
@@ -152,7 +156,7 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
       OnActivate(window, LOWORD(wParam) != WA_INACTIVE, HIWORD(wParam) != 0);
       return 0;
     case WM_DESTROY:
-      OnDestroy();
+      OnDestroy(window);
       return 0;
     case WM_NCDESTROY:
       OnNcDestroy(window);

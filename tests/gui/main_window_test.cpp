@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "current_directory.h"
+#include "input.h"
 #include "paths.h"
 #include "platform/message_dispatch.h"
 #include "platform/program_title.h"
@@ -53,24 +54,10 @@ RECT PlaceOf(HWND control) {
   return place;
 }
 
-// Real keys, as a person presses them, handled as the program's loop would.
-void PressKeys(std::vector<WORD> keys) {
-  std::vector<INPUT> inputs;
-  for (WORD key : keys) {
-    INPUT input = {};
-    input.type = INPUT_KEYBOARD;
-    input.ki.wVk = key;
-    inputs.push_back(input);
-  }
-  for (auto key = keys.rbegin(); key != keys.rend(); ++key) {
-    INPUT input = {};
-    input.type = INPUT_KEYBOARD;
-    input.ki.wVk = *key;
-    input.ki.dwFlags = KEYEVENTF_KEYUP;
-    inputs.push_back(input);
-  }
-  SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
-  // The keys come through the server; deliver them once they are here.
+// Real keys, handled as the program's loop would once they have come through
+// the server.
+void PressAndDeliver(const std::vector<WORD>& keys) {
+  PressKeys(keys);
   for (int tries = 0; tries < 50; ++tries) {
     Sleep(10);
     DispatchPendingMessages();
@@ -252,18 +239,18 @@ TEST_F(MainWindowTest, ASwitchButtonSwitchesTheConnectionsOfTheProfile) {
 TEST_F(MainWindowTest, TabAndShiftTabWalkTheThreeButtons) {
   ASSERT_EQ(GetForegroundWindow(), window_);
   ASSERT_EQ(GetFocus(), Control(kIntranetButtonId));
-  PressKeys({VK_TAB});
+  PressAndDeliver({VK_TAB});
   EXPECT_EQ(GetFocus(), Control(kExtranetButtonId));
-  PressKeys({VK_TAB});
+  PressAndDeliver({VK_TAB});
   EXPECT_EQ(GetFocus(), Control(kSettingsButtonId));
-  PressKeys({VK_TAB});
+  PressAndDeliver({VK_TAB});
   EXPECT_EQ(GetFocus(), Control(kIntranetButtonId));
-  PressKeys({VK_SHIFT, VK_TAB});
+  PressAndDeliver({VK_SHIFT, VK_TAB});
   EXPECT_EQ(GetFocus(), Control(kSettingsButtonId));
 }
 
 TEST_F(MainWindowTest, EscapeClosesTheWindow) {
-  PressKeys({VK_ESCAPE});
+  PressAndDeliver({VK_ESCAPE});
   EXPECT_FALSE(IsWindow(window_));
   MSG quit;
   ASSERT_TRUE(PeekMessageA(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "input.h"
 #include "paths.h"
 #include "platform/program_title.h"
 #include "process.h"
@@ -19,39 +20,6 @@ namespace {
 
 const char kProfile[] =
     "[network]\r\nIntranetConnectName=本地连接\r\nExtranetConnectName=本地连接 2\r\n";
-
-void Press(std::vector<WORD> keys) {
-  std::vector<INPUT> inputs;
-  for (WORD key : keys) {
-    INPUT input = {};
-    input.type = INPUT_KEYBOARD;
-    input.ki.wVk = key;
-    inputs.push_back(input);
-  }
-  for (auto key = keys.rbegin(); key != keys.rend(); ++key) {
-    INPUT input = {};
-    input.type = INPUT_KEYBOARD;
-    input.ki.wVk = *key;
-    input.ki.dwFlags = KEYEVENTF_KEYUP;
-    inputs.push_back(input);
-  }
-  SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
-}
-
-// A left click at a point of the screen, with the real mouse: moved there
-// first, then pressed and released.
-void ClickAt(POINT at) {
-  INPUT inputs[3] = {};
-  for (INPUT& input : inputs) {
-    input.type = INPUT_MOUSE;
-    input.mi.dx = MulDiv(at.x, 65536, GetSystemMetrics(SM_CXSCREEN)) + 1;
-    input.mi.dy = MulDiv(at.y, 65536, GetSystemMetrics(SM_CYSCREEN)) + 1;
-    input.mi.dwFlags = MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_MOVE;
-  }
-  inputs[1].mi.dwFlags |= MOUSEEVENTF_LEFTDOWN;
-  inputs[2].mi.dwFlags |= MOUSEEVENTF_LEFTUP;
-  SendInput(3, inputs, sizeof(INPUT));
-}
 
 POINT CentreOf(HWND control) {
   RECT place;
@@ -117,8 +85,8 @@ TEST_P(ProgramClosing, EndsTheProgramWithExitCodeZero) {
 
 INSTANTIATE_TEST_SUITE_P(
     Ways, ProgramClosing,
-    testing::Values(Closing{"Esc", [](HWND) { Press({VK_ESCAPE}); }},
-                    Closing{"Alt+F4", [](HWND) { Press({VK_MENU, VK_F4}); }},
+    testing::Values(Closing{"Esc", [](HWND) { PressKeys({VK_ESCAPE}); }},
+                    Closing{"Alt+F4", [](HWND) { PressKeys({VK_MENU, VK_F4}); }},
                     Closing{"the close button", [](HWND window) { ClickAt(CloseButtonOf(window)); }}),
     [](const testing::TestParamInfo<Closing>& info) {
       std::string name;
