@@ -16,3 +16,16 @@ bool CreateControlList(HWND parent, const ControlDescription* table, int count, 
 }
 
 HFONT WindowFont() { return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)); }
+
+void KeepFocusAcrossActivation(HWND window, bool active, HWND* remembered) {
+  if (!active) {
+    HWND focus = GetFocus();
+    if (focus != nullptr && IsChild(window, focus)) *remembered = focus;
+    return;
+  }
+  HWND target = *remembered;
+  if (target == nullptr || !IsWindow(target) || !IsWindowEnabled(target)) {
+    target = GetNextDlgTabItem(window, nullptr, FALSE);
+  }
+  if (target != nullptr) SetFocus(target);
+}

@@ -24,3 +24,8 @@ bool CreateControls(HWND parent, const ControlDescription (&table)[count], HFONT
 
 // The window's font: the stock DEFAULT_GUI_FONT, never deleted.
 HFONT WindowFont();
+
+// The keyboard focus of a window of controls across its activation: noted in
+// *remembered when it goes inactive, given back (or to the first control that
+// takes it) when it comes back, as a dialog does.
+void KeepFocusAcrossActivation(HWND window, bool active, HWND* remembered);

@@ -7,10 +7,11 @@
 #include <vector>
 
 #include "platform/program_title.h"
-#include "resources/resource_ids.h"
 #include "switching/switch_operation.h"
 #include "ui/control_table.h"
 #include "ui/picture_box.h"
+#include "ui/program_icon.h"
+#include "ui/settings_window.h"
 #include "ui/status_bar.h"
 
 namespace {
@@ -99,7 +100,10 @@ void OnSwitchButton(HWND window, SwitchDirection direction) {
   UseSwitchViewOf(window, [direction](SwitchView& view) { SwitchNetwork(direction, view); });
 }
 
-void OnSettingsButton(MainWindowState*) {}
+void OnSettingsButton(MainWindowState* state) {
+  OpenSettingsWindow(reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(state->window, GWLP_HINSTANCE)),
+                     state->hiddenOwner);
+}
 
 void OnCommand(HWND window, int id, int notification) {
   MainWindowState* state = StateOf(window);
@@ -115,18 +119,8 @@ void OnCommand(HWND window, int id, int notification) {
   }
 }
 
-// Keyboard focus goes back to the control that had it, or to the first button.
 void OnActivate(HWND window, bool active, bool minimized) {
-  MainWindowState* state = StateOf(window);
-  if (minimized) return;
-  if (!active) {
-    HWND focus = GetFocus();
-    if (focus != nullptr && IsChild(window, focus)) state->focus = focus;
-    return;
-  }
-  HWND target = state->focus != nullptr ? state->focus : state->Control(kIntranetButtonId);
-  if (!IsWindowEnabled(target)) target = GetNextDlgTabItem(window, target, FALSE);
-  if (target != nullptr) SetFocus(target);
+  if (!minimized) KeepFocusAcrossActivation(window, active, &StateOf(window)->focus);
 }
 
 // The last window of the program ends its loop. A window that fails while it
@@ -165,20 +159,14 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
   return DefWindowProcA(window, message, wParam, lParam);
 }
 
-HICON ProgramIcon(HINSTANCE instance, int widthMetric, int heightMetric) {
-  return static_cast<HICON>(LoadImageA(instance, MAKEINTRESOURCEA(IDI_PROGRAM), IMAGE_ICON,
-                                       GetSystemMetrics(widthMetric),
-                                       GetSystemMetrics(heightMetric), LR_SHARED));
-}
-
 bool RegisterMainWindowClass(HINSTANCE instance) {
   WNDCLASSEXA windowClass = {};
   if (GetClassInfoExA(instance, kMainWindowClass, &windowClass)) return true;
   windowClass.cbSize = sizeof windowClass;
   windowClass.lpfnWndProc = MainWindowProc;
   windowClass.hInstance = instance;
-  windowClass.hIcon = ProgramIcon(instance, SM_CXICON, SM_CYICON);
-  windowClass.hIconSm = ProgramIcon(instance, SM_CXSMICON, SM_CYSMICON);
+  windowClass.hIcon = LargeProgramIcon(instance);
+  windowClass.hIconSm = SmallProgramIcon(instance);
   windowClass.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
   windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
   windowClass.lpszClassName = kMainWindowClass;

@@ -1,0 +1,400 @@
+// The settings window opened in this process from its main window, as the
+// "设置" button opens it, and worked by a driver thread with messages and
+// real input while the window's own loop runs. The adapters are Wine's, the
+// friendly names the stand-in mprapi.dll's.
+#include "ui/settings_window.h"
+
+#include <gtest/gtest.h>
+#include <winsock2.h>
+#include <windows.h>
+#include <commctrl.h>
+#include <iphlpapi.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "current_directory.h"
+#include "input.h"
+#include "netinfo/adapter_rules.h"
+#include "paths.h"
+#include "process.h"
+#include "screenshot.h"
+#include "ui/hidden_owner.h"
+#include "ui/list_view.h"
+#include "ui/main_window.h"
+#include "window_probe.h"
+#include "wine_settings.h"
+
+namespace {
+
+// "本地连接", "本地连接 2", ... for the interfaces in Wine's order, as the
+// stand-in is told to name them.
+std::string StandinNamesTable() {
+  ULONG size = 0;
+  std::string table;
+  if (GetInterfaceInfo(nullptr, &size) != ERROR_INSUFFICIENT_BUFFER) return table;
+  std::vector<std::uint8_t> buffer(size);
+  auto* info = reinterpret_cast<IP_INTERFACE_INFO*>(buffer.data());
+  if (GetInterfaceInfo(info, &size) != NO_ERROR) return table;
+  for (LONG k = 0; k < info->NumAdapters; ++k) {
+    char device[256] = {};
+    WideCharToMultiByte(CP_ACP, 0, info->Adapter[k].Name, -1, device, sizeof device, nullptr,
+                        nullptr);
+    table += (k ? "|" : "") + AdapterGuidOf(device) + "=本地连接" +
+             (k ? " " + std::to_string(k + 1) : "");
+  }
+  return table;
+}
+
+int RowCount(HWND list) { return static_cast<int>(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0)); }
+
+POINT RowPoint(HWND list, int row) {
+  RECT bounds = {};
+  bounds.left = LVIR_LABEL;
+  SendMessageA(list, LVM_GETITEMRECT, row, reinterpret_cast<LPARAM>(&bounds));
+  POINT at = {bounds.left + 10, (bounds.top + bounds.bottom) / 2};
+  ClientToScreen(list, &at);
+  return at;
+}
+
+// Until the window's thread has taken up its loop again: after the add
+// handler has run on past its box.
+void WaitUntilHandled(HWND window) {
+  for (int round = 0; round < 3; ++round) {
+    DWORD_PTR ignored = 0;
+    SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &ignored);
+    Sleep(50);
+  }
+}
+
+bool WaitFor(const std::function<bool()>& condition, DWORD timeoutMs = 10000) {
+  for (DWORD waited = 0; waited < timeoutMs; waited += 20) {
+    if (condition()) return true;
+    Sleep(20);
+  }
+  return condition();
+}
+
+class SettingsWindowTest : public testing::Test {
+ protected:
+  SettingsWindowTest() : inFolder_(folder_.Path()) {}
+
+  void SetUp() override {
+    ASSERT_TRUE(inFolder_.Changed());
+    names_ = std::make_unique<ScopedEnvironment>("MPRAPI_STANDIN_NAMES", StandinNamesTable());
+    owner_ = CreateHiddenOwnerWindow(GetModuleHandleA(nullptr));
+    main_ = CreateMainWindow(GetModuleHandleA(nullptr), owner_);
+    ASSERT_NE(main_, nullptr);
+  }
+  void TearDown() override {
+    DestroyWindow(main_);
+    DestroyWindow(owner_);
+  }
+
+  // Clicks "设置" and runs the script on the settings window from a thread of
+  // its own; returns when the click handler has returned. The window is closed
+  // afterwards if the script left it open.
+  void WithSettingsWindow(const std::function<void(HWND settings)>& script) {
+    handlerReturned_ = false;
+    std::thread driver([&] {
+      HWND settings = WaitForWindow(GetCurrentProcessId(), kSettingsWindowClass, "");
+      EXPECT_NE(settings, nullptr);
+      if (settings != nullptr) {
+        script(settings);
+        if (IsWindow(settings)) PostMessageA(settings, WM_CLOSE, 0, 0);
+      }
+    });
+    SendMessageA(GetDlgItem(main_, kSettingsButtonId), BM_CLICK, 0, 0);
+    handlerReturned_ = true;
+    driver.join();
+  }
+
+  static HWND Item(HWND settings, int id) { return GetDlgItem(settings, id); }
+
+  std::string Profile() const { return ReadWholeFile(folder_.File("melvorin.ini")); }
+
+  TempFolder folder_;
+  ScopedCurrentDirectory inFolder_;
+  std::unique_ptr<ScopedEnvironment> names_;
+  HWND owner_ = nullptr;
+  HWND main_ = nullptr;
+  volatile bool handlerReturned_ = false;
+};
+
+RECT PlaceOf(HWND control) {
+  RECT place;
+  GetWindowRect(control, &place);
+  MapWindowPoints(nullptr, GetParent(control), reinterpret_cast<POINT*>(&place), 2);
+  return place;
+}
+
+TEST_F(SettingsWindowTest, IsAFixedCentredWindowOwnedByTheHiddenOwner) {
+  WithSettingsWindow([&](HWND settings) {
+    EXPECT_EQ(WindowText(settings), "Melvorin - 网卡切换设置");
+    RECT outer;
+    GetWindowRect(settings, &outer);
+    EXPECT_EQ(outer.right - outer.left, 443);
+    EXPECT_EQ(outer.bottom - outer.top, 291);
+    EXPECT_EQ(outer.left, (GetSystemMetrics(SM_CXSCREEN) - 443) / 2);
+    EXPECT_EQ(outer.top, (GetSystemMetrics(SM_CYSCREEN) - 291) / 2);
+    const LONG style = GetWindowLongA(settings, GWL_STYLE);
+    EXPECT_TRUE(style & WS_SYSMENU);
+    EXPECT_TRUE(style & WS_MINIMIZEBOX);
+    EXPECT_FALSE(style & (WS_MAXIMIZEBOX | WS_THICKFRAME | WS_CHILD));
+    EXPECT_EQ(GetWindow(settings, GW_OWNER), owner_);
+    EXPECT_FALSE(GetWindowLongA(settings, GWL_EXSTYLE) & (WS_EX_APPWINDOW | WS_EX_TOPMOST));
+    EXPECT_NE(GetClassLongPtrA(settings, GCLP_HICON), 0u);
+    // The main window takes no input meanwhile.
+    EXPECT_FALSE(IsWindowEnabled(main_));
+  });
+  EXPECT_TRUE(IsWindowEnabled(main_));
+}
+
+TEST_F(SettingsWindowTest, HasTheControlsOfTheLayoutInTabOrder) {
+  WithSettingsWindow([&](HWND settings) {
+    struct Expected {
+      int id;
+      const char* className;
+      int left, top, width, height;
+      const char* caption;
+      bool tabStop;
+    };
+    const Expected expected[] = {
+        {kAdapterListId, WC_LISTVIEWA, 8, 8, 216, 248, "", true},
+        {kFillListButtonId, "Button", 229, 10, 64, 32, "获取网卡", true},
+        {kAddIntranetButtonId, "Button", 295, 10, 64, 32, "添加内网", true},
+        {kAddExtranetButtonId, "Button", 360, 10, 64, 32, "添加外网", true},
+        {kConnectionLabelId, "MelvorinLabel", 232, 56, 56, 32, "连接名称：", false},
+        {kConnectionEditId, "Edit", 288, 59, 144, 24, "", true},
+        {kAdapterLabelId, "MelvorinLabel", 230, 104, 56, 32, "网卡名称：", false},
+        {kAdapterEditId, "Edit", 288, 105, 144, 24, "", true},
+        {kSettingsPictureBoxId, "MelvorinPictureBox", 232, 136, 200, 96, "", false},
+    };
+    HWND child = GetWindow(settings, GW_CHILD);
+    for (const Expected& e : expected) {
+      SCOPED_TRACE(e.id);
+      HWND control = Item(settings, e.id);
+      ASSERT_EQ(child, control);
+      EXPECT_EQ(WindowClass(control), e.className);
+      const RECT place = PlaceOf(control);
+      EXPECT_EQ(place.left, e.left);
+      EXPECT_EQ(place.top, e.top);
+      EXPECT_EQ(place.right - place.left, e.width);
+      EXPECT_EQ(place.bottom - place.top, e.height);
+      EXPECT_EQ(WindowText(control), e.caption);
+      EXPECT_EQ((GetWindowLongA(control, GWL_STYLE) & WS_TABSTOP) != 0, e.tabStop);
+      EXPECT_TRUE(IsWindowVisible(control) && IsWindowEnabled(control));
+      if (e.id != kAdapterListId) {
+        EXPECT_EQ(reinterpret_cast<HGDIOBJ>(SendMessageA(control, WM_GETFONT, 0, 0)),
+                  GetStockObject(DEFAULT_GUI_FONT));
+      }
+      child = GetWindow(child, GW_HWNDNEXT);
+    }
+    for (int id : {kConnectionEditId, kAdapterEditId}) {
+      HWND edit = Item(settings, id);
+      const LONG style = GetWindowLongA(edit, GWL_STYLE);
+      // The edit control takes WS_BORDER off its style and draws the thin
+      // border itself; a sunken edge would be WS_EX_CLIENTEDGE.
+      EXPECT_TRUE(style & ES_AUTOHSCROLL);
+      EXPECT_FALSE(style & (ES_READONLY | ES_PASSWORD | ES_UPPERCASE | ES_LOWERCASE |
+                            ES_NOHIDESEL | ES_CENTER | ES_RIGHT));
+      EXPECT_FALSE(GetWindowLongA(edit, GWL_EXSTYLE) & WS_EX_CLIENTEDGE);
+      EXPECT_EQ(SendMessageA(edit, EM_GETLIMITTEXT, 0, 0), 0x7FFFFFFE);
+    }
+  });
+}
+
+TEST_F(SettingsWindowTest, TheListHasTenLeftAlignedColumnsAndItsOwnLook) {
+  WithSettingsWindow([&](HWND settings) {
+    HWND list = Item(settings, kAdapterListId);
+    const LONG style = GetWindowLongA(list, GWL_STYLE);
+    EXPECT_EQ(style & LVS_TYPEMASK, LVS_REPORT);
+    EXPECT_TRUE(style & LVS_SINGLESEL);
+    EXPECT_TRUE(style & LVS_SHOWSELALWAYS);
+    EXPECT_TRUE(style & WS_BORDER);
+    EXPECT_FALSE(style & (LVS_NOSORTHEADER | LVS_NOCOLUMNHEADER | LVS_EDITLABELS |
+                          LVS_SORTASCENDING | LVS_SORTDESCENDING));
+    const DWORD extended = static_cast<DWORD>(SendMessageA(list, LVM_GETEXTENDEDLISTVIEWSTYLE, 0, 0));
+    EXPECT_EQ(extended, static_cast<DWORD>(LVS_EX_FULLROWSELECT | LVS_EX_INFOTIP | LVS_EX_SUBITEMIMAGES));
+    EXPECT_EQ(SendMessageA(list, LVM_GETTEXTCOLOR, 0, 0), RGB(0, 0, 0));
+    EXPECT_EQ(SendMessageA(list, LVM_GETTEXTBKCOLOR, 0, 0), RGB(255, 255, 255));
+    EXPECT_EQ(SendMessageA(list, LVM_GETBKCOLOR, 0, 0), RGB(255, 255, 255));
+
+    LOGFONTA font = {};
+    ASSERT_GT(GetObjectA(reinterpret_cast<HFONT>(SendMessageA(list, WM_GETFONT, 0, 0)), sizeof font, &font), 0);
+    EXPECT_EQ(font.lfHeight, -12);
+    EXPECT_EQ(font.lfWeight, FW_NORMAL);
+    EXPECT_STREQ(font.lfFaceName, "");
+    EXPECT_EQ(font.lfCharSet, DEFAULT_CHARSET);
+    EXPECT_EQ(font.lfQuality, PROOF_QUALITY);
+
+    const std::pair<const char*, int> columns[] = {
+        {"序号", 40},      {"连接名称", 120}, {"网卡名称", 220}, {"网卡描述", 220},
+        {"MAC地址", 150},  {"IP地址", 110},   {"子网掩码", 110}, {"网关地址", 110},
+        {"首选DNS服务器", 110}, {"备用DNS服务器", 110}};
+    HWND header = reinterpret_cast<HWND>(SendMessageA(list, LVM_GETHEADER, 0, 0));
+    EXPECT_EQ(SendMessageA(header, HDM_GETITEMCOUNT, 0, 0), 10);
+    for (int i = 0; i < 10; ++i) {
+      char title[64] = {};
+      LVCOLUMNA column = {};
+      column.mask = LVCF_FMT | LVCF_WIDTH | LVCF_TEXT | LVCF_SUBITEM;
+      column.pszText = title;
+      column.cchTextMax = sizeof title;
+      ASSERT_TRUE(SendMessageA(list, LVM_GETCOLUMNA, i, reinterpret_cast<LPARAM>(&column)));
+      EXPECT_STREQ(title, columns[i].first);
+      EXPECT_EQ(column.cx, columns[i].second) << title;
+      EXPECT_EQ(column.fmt & LVCFMT_JUSTIFYMASK, LVCFMT_LEFT) << title;
+      EXPECT_EQ(column.iSubItem, i);
+    }
+    EXPECT_EQ(RowCount(list), 0);
+  });
+}
+
+TEST_F(SettingsWindowTest, FillsEachAdapterOnceNumberedAndStartsEmptyEveryTime) {
+  int adapters = 0;
+  WithSettingsWindow([&](HWND settings) {
+    HWND list = Item(settings, kAdapterListId);
+    SendMessageA(Item(settings, kFillListButtonId), BM_CLICK, 0, 0);
+    SendMessageA(Item(settings, kFillListButtonId), BM_CLICK, 0, 0);
+    adapters = RowCount(list);
+    ASSERT_GT(adapters, 0);
+    for (int row = 0; row < adapters; ++row) {
+      EXPECT_EQ(ListCellText(list, row, 0), std::to_string(row + 1));
+      EXPECT_EQ(ListCellText(list, row, 2).front(), '{');
+      EXPECT_EQ(ListCellText(list, row, 1).rfind("本地连接", 0), 0u) << ListCellText(list, row, 1);
+    }
+    SetWindowTextA(Item(settings, kConnectionEditId), "typed");
+    RedrawWindow(settings, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    Sleep(300);
+    SaveWindowScreenshot(settings, "settings-window-filled");
+  });
+  WithSettingsWindow([&](HWND settings) {
+    EXPECT_EQ(RowCount(Item(settings, kAdapterListId)), 0);
+    EXPECT_EQ(WindowText(Item(settings, kConnectionEditId)), "");
+    EXPECT_EQ(WindowText(Item(settings, kAdapterEditId)), "");
+  });
+}
+
+TEST_F(SettingsWindowTest, OnlyAClickOnARowFillsTheBoxes) {
+  WithSettingsWindow([&](HWND settings) {
+    HWND list = Item(settings, kAdapterListId);
+    HWND connection = Item(settings, kConnectionEditId);
+    HWND adapter = Item(settings, kAdapterEditId);
+    SendMessageA(Item(settings, kFillListButtonId), BM_CLICK, 0, 0);
+    const int rows = RowCount(list);
+    ASSERT_GE(rows, 1);
+    const std::string firstName = ListCellText(list, 0, 1);
+    const std::string firstAdapter = ListCellText(list, 0, 2);
+
+    ClickAt(RowPoint(list, 0));
+    ASSERT_TRUE(WaitFor([&] { return WindowText(adapter) == firstAdapter; }));
+    EXPECT_EQ(WindowText(connection), firstName);
+
+    // The arrow keys move the selection, not the boxes' texts.
+    if (rows >= 2) {
+      PressKeys({VK_DOWN});
+      ASSERT_TRUE(WaitFor([&] { return FirstSelectedListRow(list) == 1; }));
+      EXPECT_EQ(WindowText(adapter), firstAdapter);
+    }
+
+    // A header click sorts nothing and changes no box.
+    HWND header = reinterpret_cast<HWND>(SendMessageA(list, LVM_GETHEADER, 0, 0));
+    RECT column = {};
+    SendMessageA(header, HDM_GETITEMRECT, 2, reinterpret_cast<LPARAM>(&column));
+    POINT onHeader = {(column.left + column.right) / 2, (column.top + column.bottom) / 2};
+    ClientToScreen(header, &onHeader);
+    ClickAt(onHeader);
+    Sleep(300);
+    EXPECT_EQ(ListCellText(list, 0, 2), firstAdapter);
+    EXPECT_EQ(ListCellText(list, 0, 0), "1");
+    EXPECT_EQ(WindowText(adapter), firstAdapter);
+
+    // A click below the last row leaves none selected, and empties both boxes.
+    RECT client;
+    GetClientRect(list, &client);
+    POINT below = {20, client.bottom - 10};
+    ClientToScreen(list, &below);
+    ASSERT_LT(RowPoint(list, rows - 1).y, below.y - 10) << "no room below the rows";
+    ClickAt(below);
+    ASSERT_TRUE(WaitFor([&] { return WindowText(adapter).empty(); }));
+    EXPECT_EQ(WindowText(connection), "");
+    EXPECT_EQ(FirstSelectedListRow(list), -1);
+  });
+}
+
+TEST_F(SettingsWindowTest, AddsBothSidesAsTheBoxesHoldThem) {
+  WithSettingsWindow([&](HWND settings) {
+    // Empty boxes give empty values, and the box says so all the same.
+    PostMessageA(Item(settings, kAddIntranetButtonId), BM_CLICK, 0, 0);
+    MessageBoxSeen box = ReadAndDismissMessageBox(GetCurrentProcessId(), "settings-added");
+    EXPECT_EQ(box.title, "内网网卡信息添加成功");
+    EXPECT_EQ(box.text, "添加成功");
+    WaitUntilHandled(settings);
+    EXPECT_EQ(Profile(), "[network]\r\nIntranetConnectName=\r\nIntranetName=\r\n");
+
+    // Typed by hand: stored byte for byte, and both boxes empty afterwards.
+    SetWindowTextA(Item(settings, kConnectionEditId), "无线网络连接");
+    RECT edit;
+    GetWindowRect(Item(settings, kAdapterEditId), &edit);
+    ClickAt(POINT{(edit.left + edit.right) / 2, (edit.top + edit.bottom) / 2});
+    Sleep(200);
+    PressKeys({'L'});
+    PressKeys({'A'});
+    PressKeys({'N'});
+    ASSERT_TRUE(WaitFor([&] { return WindowText(Item(settings, kAdapterEditId)).size() == 3; }))
+        << WindowText(Item(settings, kAdapterEditId));
+    PostMessageA(Item(settings, kAddExtranetButtonId), BM_CLICK, 0, 0);
+    box = ReadAndDismissMessageBox(GetCurrentProcessId());
+    EXPECT_EQ(box.title, "外网网卡信息添加成功");
+    WaitUntilHandled(settings);
+    EXPECT_EQ(WindowText(Item(settings, kConnectionEditId)), "");
+    EXPECT_EQ(WindowText(Item(settings, kAdapterEditId)), "");
+    EXPECT_EQ(Profile(),
+              "[network]\r\nIntranetConnectName=\r\nIntranetName=\r\n"
+              "ExtranetConnectName=无线网络连接\r\nExtranetName=lan\r\n");
+  });
+}
+
+TEST_F(SettingsWindowTest, AWriteThatFailsIsSaidAndTheBoxesKeepTheirTexts) {
+  // A folder where the file should be cannot be written as a file.
+  ASSERT_TRUE(CreateDirectoryA(folder_.File("melvorin.ini").c_str(), nullptr));
+  WithSettingsWindow([&](HWND settings) {
+    SetWindowTextA(Item(settings, kConnectionEditId), "本地连接");
+    SetWindowTextA(Item(settings, kAdapterEditId), "{GUID}");
+    PostMessageA(Item(settings, kAddIntranetButtonId), BM_CLICK, 0, 0);
+    const MessageBoxSeen box = ReadAndDismissMessageBox(GetCurrentProcessId(), "settings-add-failed");
+    EXPECT_EQ(box.title, "内网网卡信息添加失败");
+    EXPECT_EQ(box.text, "添加失败");
+    WaitUntilHandled(settings);
+    EXPECT_EQ(WindowText(Item(settings, kConnectionEditId)), "本地连接");
+    EXPECT_EQ(WindowText(Item(settings, kAdapterEditId)), "{GUID}");
+  });
+}
+
+TEST_F(SettingsWindowTest, EscClosesItAndGivesTheMainWindowItsStateBack) {
+  WithSettingsWindow([&](HWND settings) {
+    SetForegroundWindow(settings);
+    ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == settings; }));
+    EXPECT_FALSE(IsWindowEnabled(main_));
+    EXPECT_FALSE(handlerReturned_);
+    PressKeys({VK_ESCAPE});
+    EXPECT_TRUE(WaitFor([&] { return !IsWindow(settings); }));
+  });
+  EXPECT_TRUE(IsWindowEnabled(main_));
+}
+
+TEST_F(SettingsWindowTest, ALeftPressOnThePictureOpensTheMakerSite) {
+  ScopedEnvironment log("OPENER_STANDIN_LOG", folder_.File("opened.txt"));
+  ScopedWebAddressHandler handler("\"" + StandinFolder() + "opener.exe\" \"%1\"");
+  ASSERT_TRUE(handler.Made());
+  WithSettingsWindow([&](HWND settings) {
+    PostMessageA(Item(settings, kSettingsPictureBoxId), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    EXPECT_TRUE(WaitFor([&] { return FileExists(folder_.File("opened.txt")); }, 20000));
+  });
+  EXPECT_EQ(ReadWholeFile(folder_.File("opened.txt")), "https://www.melvorin.com/\r\n");
+}
+
+}  // namespace

@@ -1,0 +1,315 @@
+#include "ui/settings_window.h"
+
+#include <commctrl.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "netinfo/adapter_inventory.h"
+#include "platform/message_dispatch.h"
+#include "platform/scoped_handle.h"
+#include "switching/profile_file.h"
+#include "ui/control_table.h"
+#include "ui/label.h"
+#include "ui/list_view.h"
+#include "ui/picture_box.h"
+#include "ui/program_icon.h"
+
+const char kSettingsWindowClass[] = "MelvorinSettingsWindow";
+
+namespace {
+
+constexpr char kSettingsTitle[] = "Melvorin - 网卡切换设置";
+constexpr int kOuterWidth = 443;
+constexpr int kOuterHeight = 291;
+constexpr DWORD kButtonStyle = WS_TABSTOP | BS_PUSHBUTTON | BS_CENTER | BS_VCENTER;
+constexpr DWORD kEditStyle = WS_TABSTOP | WS_BORDER | ES_LEFT | ES_AUTOHSCROLL;
+constexpr DWORD kListStyle =
+    WS_TABSTOP | WS_BORDER | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS;
+
+// 超级列表框1, 按钮1, 按钮2, 按钮3, 标签1, 编辑框1, 标签2, 编辑框2, 图片框1.
+constexpr ControlDescription kControls[] = {
+    {"超级列表框1", WC_LISTVIEWA, kAdapterListId, 8, 8, 216, 248, "", kListStyle, 0},
+    {"按钮1", "BUTTON", kFillListButtonId, 229, 10, 64, 32, "获取网卡", kButtonStyle, 0},
+    {"按钮2", "BUTTON", kAddIntranetButtonId, 295, 10, 64, 32, "添加内网", kButtonStyle, 0},
+    {"按钮3", "BUTTON", kAddExtranetButtonId, 360, 10, 64, 32, "添加外网", kButtonStyle, 0},
+    {"标签1", kLabelClass, kConnectionLabelId, 232, 56, 56, 32, "连接名称：", 0, 0},
+    {"编辑框1", "EDIT", kConnectionEditId, 288, 59, 144, 24, "", kEditStyle, 0},
+    {"标签2", kLabelClass, kAdapterLabelId, 230, 104, 56, 32, "网卡名称：", 0, 0},
+    {"编辑框2", "EDIT", kAdapterEditId, 288, 105, 144, 24, "", kEditStyle, 0},
+    {"图片框1", kPictureBoxClass, kSettingsPictureBoxId, 232, 136, 200, 96, "", 0, 0},
+};
+
+struct AdapterColumn {
+  const char* title;
+  int width;
+};
+
+// Column i shows subitem i: the row's number, then the record's texts.
+constexpr AdapterColumn kColumns[] = {
+    {"序号", 40},      {"连接名称", 120}, {"网卡名称", 220},      {"网卡描述", 220},
+    {"MAC地址", 150},  {"IP地址", 110},   {"子网掩码", 110},      {"网关地址", 110},
+    {"首选DNS服务器", 110}, {"备用DNS服务器", 110},
+};
+
+struct PairSide {
+  const char* connectionKey;
+  const char* adapterKey;
+  const char* successTitle;
+  const char* failureTitle;
+};
+
+constexpr PairSide kIntranetSide = {kIntranetConnectName, kIntranetName, "内网网卡信息添加成功",
+                                    "内网网卡信息添加失败"};
+constexpr PairSide kExtranetSide = {kExtranetConnectName, kExtranetName, "外网网卡信息添加成功",
+                                    "外网网卡信息添加失败"};
+
+struct DisabledWindow {
+  HWND window;
+  bool wasEnabled;
+};
+
+struct SettingsWindowState {
+  HWND window = nullptr;
+  ScopedGdiObject<HFONT> listFont;
+  std::vector<DisabledWindow> disabled;  // given their states back on close
+  bool* destroyed = nullptr;             // tells the modal loop the window is gone
+  HWND focus = nullptr;                  // the control that had the focus when it was left
+  bool ownedByWindow = false;            // from its successful creation on, the window frees this
+
+  HWND Control(int id) const { return GetDlgItem(window, id); }
+};
+
+SettingsWindowState* StateOf(HWND window) {
+  return reinterpret_cast<SettingsWindowState*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+}
+
+std::string TextOf(HWND control) {
+  const int length = GetWindowTextLengthA(control);
+  std::vector<char> text(static_cast<std::size_t>(length) + 1, '\0');
+  GetWindowTextA(control, text.data(), length + 1);
+  return text.data();
+}
+
+// Height 12 pixels, normal weight and no face name: the system's default
+// face for the character set.
+ScopedGdiObject<HFONT> MakeListFont() {
+  return ScopedGdiObject<HFONT>(CreateFontA(-12, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
+                                            DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                                            CLIP_DEFAULT_PRECIS, PROOF_QUALITY, DEFAULT_PITCH,
+                                            ""));
+}
+
+void SetUpList(SettingsWindowState* state) {
+  HWND list = state->Control(kAdapterListId);
+  state->listFont = MakeListFont();
+  SendMessageA(list, WM_SETFONT, reinterpret_cast<WPARAM>(state->listFont.Get()), FALSE);
+  const DWORD extended = LVS_EX_FULLROWSELECT | LVS_EX_INFOTIP | LVS_EX_SUBITEMIMAGES;
+  SendMessageA(list, LVM_SETEXTENDEDLISTVIEWSTYLE, extended, extended);
+  SendMessageA(list, LVM_SETTEXTCOLOR, 0, RGB(0, 0, 0));
+  SendMessageA(list, LVM_SETTEXTBKCOLOR, 0, RGB(255, 255, 255));
+  SendMessageA(list, LVM_SETBKCOLOR, 0, RGB(255, 255, 255));
+}
+
+void InsertAdapterColumns(SettingsWindowState* state) {
+  HWND list = state->Control(kAdapterListId);
+  for (int index = 0; index < static_cast<int>(std::size(kColumns)); ++index) {
+    InsertListColumn(list, index, kColumns[index].title, kColumns[index].width);
+  }
+}
+
+void FillAdapterList(SettingsWindowState* state) {
+  HWND list = state->Control(kAdapterListId);
+  DeleteAllListRows(list);
+  std::vector<AdapterRecord> records;
+  const std::int32_t count = EnumerateAdapters(records);
+  for (std::int32_t i = 1; i <= count; ++i) {
+    const AdapterRecord& record = records[static_cast<std::size_t>(i - 1)];
+    const int row = InsertListRow(list, i - 1);
+    SetListCell(list, row, 0, std::to_string(i));
+    const std::string* texts[] = {&record.ConnectionName, &record.AdapterName,
+                                  &record.Description,    &record.MacAddress,
+                                  &record.IpAddress,      &record.IpMask,
+                                  &record.Gateway,        &record.PrimaryDns,
+                                  &record.SecondaryDns};
+    for (int column = 1; column <= 9; ++column) SetListCell(list, row, column, *texts[column - 1]);
+  }
+}
+
+void TakeClickedRow(SettingsWindowState* state) {
+  HWND list = state->Control(kAdapterListId);
+  const int row = FirstSelectedListRow(list);
+  SetWindowTextA(state->Control(kConnectionEditId), ListCellText(list, row, 1).c_str());
+  SetWindowTextA(state->Control(kAdapterEditId), ListCellText(list, row, 2).c_str());
+}
+
+// Both writes are made, in this order, whatever the first did. A failure is
+// said, and the boxes keep what the user picked or typed.
+void StoreAdapterPair(SettingsWindowState* state, const PairSide& side) {
+  const bool connectionWritten =
+      WriteProfileValue(side.connectionKey, TextOf(state->Control(kConnectionEditId)));
+  const bool adapterWritten =
+      WriteProfileValue(side.adapterKey, TextOf(state->Control(kAdapterEditId)));
+  if (!connectionWritten || !adapterWritten) {
+    MessageBoxA(nullptr, "添加失败", side.failureTitle, MB_OK | MB_ICONERROR | MB_TASKMODAL);
+    return;
+  }
+  MessageBoxA(nullptr, "添加成功", side.successTitle, MB_OK | MB_TASKMODAL);
+  SetWindowTextA(state->Control(kConnectionEditId), "");
+  SetWindowTextA(state->Control(kAdapterEditId), "");
+}
+
+BOOL OnNcCreate(HWND window, const CREATESTRUCTA* create) {
+  auto* state = static_cast<SettingsWindowState*>(create->lpCreateParams);
+  state->window = window;
+  SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(state));
+  return TRUE;
+}
+
+LRESULT OnCreate(HWND window) {
+  SettingsWindowState* state = StateOf(window);
+  if (!CreateControls(window, kControls, WindowFont())) return -1;
+  SendMessageA(state->Control(kConnectionEditId), EM_LIMITTEXT, 0, 0);
+  SendMessageA(state->Control(kAdapterEditId), EM_LIMITTEXT, 0, 0);
+  SetUpList(state);
+  return 0;
+}
+
+void OnCommand(HWND window, int id, int notification) {
+  SettingsWindowState* state = StateOf(window);
+  if (id == IDCANCEL) {  // Esc, through the dialog keys
+    PostMessageA(window, WM_CLOSE, 0, 0);
+    return;
+  }
+  if (notification != BN_CLICKED) return;
+  switch (id) {
+    case kFillListButtonId: FillAdapterList(state); break;
+    case kAddIntranetButtonId: StoreAdapterPair(state, kIntranetSide); break;
+    case kAddExtranetButtonId: StoreAdapterPair(state, kExtranetSide); break;
+  }
+}
+
+// Only a click takes a row: the selection moved by keys changes no box, and
+// the header's clicks sort nothing.
+void OnNotify(HWND window, const NMHDR* notice) {
+  if (notice->idFrom == kAdapterListId && notice->code == static_cast<UINT>(NM_CLICK)) {
+    TakeClickedRow(StateOf(window));
+  }
+}
+
+void OnClose(HWND window) {
+  SettingsWindowState* state = StateOf(window);
+  for (const DisabledWindow& earlier : state->disabled) {
+    if (IsWindow(earlier.window)) EnableWindow(earlier.window, earlier.wasEnabled);
+  }
+  state->disabled.clear();
+  DestroyWindow(window);
+}
+
+void OnNcDestroy(HWND window) {
+  SettingsWindowState* state = StateOf(window);
+  SetWindowLongPtrA(window, GWLP_USERDATA, 0);
+  if (state->destroyed != nullptr) *state->destroyed = true;
+  if (state->ownedByWindow) delete state;
+}
+
+LRESULT CALLBACK SettingsWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_NCCREATE:
+      if (!OnNcCreate(window, reinterpret_cast<const CREATESTRUCTA*>(lParam))) return FALSE;
+      break;
+    case WM_CREATE:
+      return OnCreate(window);
+    case WM_COMMAND:
+      OnCommand(window, LOWORD(wParam), HIWORD(wParam));
+      return 0;
+    case WM_NOTIFY:
+      OnNotify(window, reinterpret_cast<const NMHDR*>(lParam));
+      return 0;
+    case WM_ACTIVATE:
+      if (HIWORD(wParam) == 0) {
+        KeepFocusAcrossActivation(window, LOWORD(wParam) != WA_INACTIVE, &StateOf(window)->focus);
+      }
+      return 0;
+    case WM_CLOSE:
+      OnClose(window);
+      return 0;
+    case WM_NCDESTROY:
+      OnNcDestroy(window);
+      break;
+  }
+  return DefWindowProcA(window, message, wParam, lParam);
+}
+
+bool RegisterSettingsWindowClass(HINSTANCE instance) {
+  WNDCLASSEXA windowClass = {};
+  if (GetClassInfoExA(instance, kSettingsWindowClass, &windowClass)) return true;
+  windowClass.cbSize = sizeof windowClass;
+  windowClass.lpfnWndProc = SettingsWindowProc;
+  windowClass.hInstance = instance;
+  windowClass.hIcon = LargeProgramIcon(instance);
+  windowClass.hIconSm = SmallProgramIcon(instance);
+  windowClass.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
+  windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+  windowClass.lpszClassName = kSettingsWindowClass;
+  return RegisterClassExA(&windowClass) != 0;
+}
+
+struct WindowsToDisable {
+  HWND settings;
+  std::vector<DisabledWindow>* noted;
+};
+
+BOOL CALLBACK DisableParentless(HWND window, LPARAM context) {
+  auto* search = reinterpret_cast<WindowsToDisable*>(context);
+  if (window != search->settings && (GetWindowLongA(window, GWL_STYLE) & WS_CHILD) == 0) {
+    const bool wasEnabled = EnableWindow(window, FALSE) == FALSE;
+    search->noted->push_back(DisabledWindow{window, wasEnabled});
+  }
+  return TRUE;
+}
+
+// The main loop's delivery until the window is gone; a quit that comes
+// meanwhile is left for the main loop.
+void RunUntilDestroyed(const bool& destroyed) {
+  MSG message;
+  while (!destroyed) {
+    const BOOL got = GetMessageA(&message, nullptr, 0, 0);
+    if (got == 0) {
+      PostQuitMessage(static_cast<int>(message.wParam));
+      return;
+    }
+    if (got < 0) return;
+    DeliverMessage(&message);
+  }
+}
+
+}  // namespace
+
+bool OpenSettingsWindow(HINSTANCE instance, HWND hiddenOwner) {
+  INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_LISTVIEW_CLASSES};
+  InitCommonControlsEx(&controls);
+  if (!RegisterLabelClass(instance) || !RegisterPictureBoxClass(instance) ||
+      !RegisterSettingsWindowClass(instance)) {
+    return false;
+  }
+  const int left = (GetSystemMetrics(SM_CXSCREEN) - kOuterWidth) / 2;
+  const int top = (GetSystemMetrics(SM_CYSCREEN) - kOuterHeight) / 2;
+  auto state = std::make_unique<SettingsWindowState>();
+  HWND window = CreateWindowExA(0, kSettingsWindowClass, kSettingsTitle,
+                                WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, left,
+                                top, kOuterWidth, kOuterHeight, hiddenOwner, nullptr, instance,
+                                state.get());
+  if (window == nullptr) return false;
+  SettingsWindowState* attached = state.release();
+  attached->ownedByWindow = true;
+  bool destroyed = false;
+  attached->destroyed = &destroyed;
+  InsertAdapterColumns(attached);
+  ShowWindow(window, SW_SHOW);
+  WindowsToDisable search = {window, &attached->disabled};
+  EnumThreadWindows(GetCurrentThreadId(), DisableParentless, reinterpret_cast<LPARAM>(&search));
+  RunUntilDestroyed(destroyed);
+  return true;
+}
