@@ -147,8 +147,8 @@ TEST_F(SettingsWindowTest, IsAFixedCentredWindowOwnedByTheHiddenOwner) {
     EXPECT_EQ(GetWindow(settings, GW_OWNER), owner_);
     EXPECT_FALSE(GetWindowLongA(settings, GWL_EXSTYLE) & (WS_EX_APPWINDOW | WS_EX_TOPMOST));
     EXPECT_NE(GetClassLongPtrA(settings, GCLP_HICON), 0u);
-    // The main window takes no input meanwhile.
-    EXPECT_FALSE(IsWindowEnabled(main_));
+    // The main window takes no input meanwhile (disabled just after the show).
+    EXPECT_TRUE(WaitFor([&] { return !IsWindowEnabled(main_); }));
   });
   EXPECT_TRUE(IsWindowEnabled(main_));
 }
@@ -378,7 +378,7 @@ TEST_F(SettingsWindowTest, EscClosesItAndGivesTheMainWindowItsStateBack) {
   WithSettingsWindow([&](HWND settings) {
     SetForegroundWindow(settings);
     ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == settings; }));
-    EXPECT_FALSE(IsWindowEnabled(main_));
+    EXPECT_TRUE(WaitFor([&] { return !IsWindowEnabled(main_); }));
     EXPECT_FALSE(handlerReturned_);
     PressKeys({VK_ESCAPE});
     EXPECT_TRUE(WaitFor([&] { return !IsWindow(settings); }));
