@@ -5,10 +5,8 @@
 #include "ui/settings_window.h"
 
 #include <gtest/gtest.h>
-#include <winsock2.h>
 #include <windows.h>
 #include <commctrl.h>
-#include <iphlpapi.h>
 
 #include <functional>
 #include <memory>
@@ -18,10 +16,10 @@
 
 #include "current_directory.h"
 #include "input.h"
-#include "netinfo/adapter_rules.h"
 #include "paths.h"
 #include "process.h"
 #include "screenshot.h"
+#include "standin_mprapi.h"
 #include "ui/hidden_owner.h"
 #include "ui/list_view.h"
 #include "ui/main_window.h"
@@ -29,25 +27,6 @@
 #include "wine_settings.h"
 
 namespace {
-
-// "本地连接", "本地连接 2", ... for the interfaces in Wine's order, as the
-// stand-in is told to name them.
-std::string StandinNamesTable() {
-  ULONG size = 0;
-  std::string table;
-  if (GetInterfaceInfo(nullptr, &size) != ERROR_INSUFFICIENT_BUFFER) return table;
-  std::vector<std::uint8_t> buffer(size);
-  auto* info = reinterpret_cast<IP_INTERFACE_INFO*>(buffer.data());
-  if (GetInterfaceInfo(info, &size) != NO_ERROR) return table;
-  for (LONG k = 0; k < info->NumAdapters; ++k) {
-    char device[256] = {};
-    WideCharToMultiByte(CP_ACP, 0, info->Adapter[k].Name, -1, device, sizeof device, nullptr,
-                        nullptr);
-    table += (k ? "|" : "") + AdapterGuidOf(device) + "=本地连接" +
-             (k ? " " + std::to_string(k + 1) : "");
-  }
-  return table;
-}
 
 int RowCount(HWND list) { return static_cast<int>(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0)); }
 
@@ -84,7 +63,7 @@ class SettingsWindowTest : public testing::Test {
 
   void SetUp() override {
     ASSERT_TRUE(inFolder_.Changed());
-    names_ = std::make_unique<ScopedEnvironment>("MPRAPI_STANDIN_NAMES", StandinNamesTable());
+    names_ = std::make_unique<StandinConnectionNames>();
     owner_ = CreateHiddenOwnerWindow(GetModuleHandleA(nullptr));
     main_ = CreateMainWindow(GetModuleHandleA(nullptr), owner_);
     ASSERT_NE(main_, nullptr);
@@ -118,7 +97,7 @@ class SettingsWindowTest : public testing::Test {
 
   TempFolder folder_;
   ScopedCurrentDirectory inFolder_;
-  std::unique_ptr<ScopedEnvironment> names_;
+  std::unique_ptr<StandinConnectionNames> names_;
   HWND owner_ = nullptr;
   HWND main_ = nullptr;
   volatile bool handlerReturned_ = false;

@@ -1,5 +1,7 @@
 #include "window_probe.h"
 
+#include <commctrl.h>
+
 #include <vector>
 
 #include "screenshot.h"
@@ -27,7 +29,77 @@ BOOL CALLBACK MatchWindow(HWND window, LPARAM parameter) {
 // The static control that holds a message box's text.
 constexpr int kMessageBoxTextId = 0xFFFF;
 
+// Memory in the process that owns a window, freed when the owner goes.
+class RemoteMemory {
+ public:
+  RemoteMemory(HWND window, std::size_t size) : size_(size) {
+    DWORD processId = 0;
+    GetWindowThreadProcessId(window, &processId);
+    process_ = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE,
+                           processId);
+    if (process_ != nullptr) {
+      address_ = VirtualAllocEx(process_, nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+    }
+  }
+  ~RemoteMemory() {
+    if (address_ != nullptr) VirtualFreeEx(process_, address_, 0, MEM_RELEASE);
+    if (process_ != nullptr) CloseHandle(process_);
+  }
+  RemoteMemory(const RemoteMemory&) = delete;
+  RemoteMemory& operator=(const RemoteMemory&) = delete;
+
+  char* Address() const { return static_cast<char*>(address_); }
+  bool Write(std::size_t offset, const void* bytes, std::size_t size) const {
+    return address_ && WriteProcessMemory(process_, Address() + offset, bytes, size, nullptr);
+  }
+  bool Read(void* bytes) const {
+    return address_ && ReadProcessMemory(process_, address_, bytes, size_, nullptr);
+  }
+
+ private:
+  std::size_t size_;
+  HANDLE process_ = nullptr;
+  void* address_ = nullptr;
+};
+
 }  // namespace
+
+int ListRows(HWND list) { return static_cast<int>(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0)); }
+
+std::string ListText(HWND list, int row, int column) {
+  constexpr std::size_t kTextSize = 2048;
+  struct Layout {
+    LVITEMA item;
+    char text[kTextSize];
+  };
+  RemoteMemory remote(list, sizeof(Layout));
+  LVITEMA item = {};
+  item.iSubItem = column;
+  item.pszText = remote.Address() + offsetof(Layout, text);
+  item.cchTextMax = kTextSize;
+  if (!remote.Write(0, &item, sizeof item)) return std::string();
+  DWORD_PTR copied = 0;
+  SendMessageTimeoutA(list, LVM_GETITEMTEXTA, row, reinterpret_cast<LPARAM>(remote.Address()),
+                      SMTO_ABORTIFHUNG, 5000, &copied);
+  Layout back = {};
+  if (!remote.Read(&back)) return std::string();
+  back.text[kTextSize - 1] = '\0';
+  return back.text;
+}
+
+POINT ListRowCentre(HWND list, int row) {
+  RemoteMemory remote(list, sizeof(RECT));
+  RECT bounds = {};
+  bounds.left = LVIR_LABEL;
+  remote.Write(0, &bounds, sizeof bounds);
+  DWORD_PTR ignored = 0;
+  SendMessageTimeoutA(list, LVM_GETITEMRECT, row, reinterpret_cast<LPARAM>(remote.Address()),
+                      SMTO_ABORTIFHUNG, 5000, &ignored);
+  remote.Read(&bounds);
+  POINT centre = {bounds.left + 10, (bounds.top + bounds.bottom) / 2};
+  ClientToScreen(list, &centre);
+  return centre;
+}
 
 HWND WaitForWindow(DWORD processId, const std::string& className, const std::string& title,
                    DWORD timeoutMs) {

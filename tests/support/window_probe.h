@@ -17,6 +17,12 @@ std::string AnsweredText(HWND window);
 std::string WindowClass(HWND window);
 std::string DialogItemText(HWND dialog, int id);
 
+// A list view of another process, read through memory of that process: the
+// list's messages carry pointers, which no process boundary carries over.
+int ListRows(HWND list);
+std::string ListText(HWND list, int row, int column);
+POINT ListRowCentre(HWND list, int row);  // on the screen
+
 // A message box of the process: its title and text, then dismissed with OK.
 // With a screenshot name, the box is saved as a screenshot first.
 struct MessageBoxSeen {
