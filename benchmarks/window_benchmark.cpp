@@ -1,20 +1,25 @@
 // Figures for the program's windows: start-up to the main window shown and
 // peak working set against the smallest program that shows one window, and
-// the handles and GDI objects that 100 switches leave behind. Prints
-// figures; asserts nothing.
+// the handles and GDI objects that 100 switches and 100 openings of the
+// settings window leave behind. Prints figures; asserts nothing.
 #include <windows.h>
 #include <psapi.h>
 
+#include <commctrl.h>
+
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bench_support.h"
 #include "switching/profile_file.h"
 #include "ui/hidden_owner.h"
 #include "ui/main_window.h"
+#include "ui/settings_window.h"
 
 namespace {
 
@@ -71,7 +76,8 @@ StartUp MeasureStartUp(const std::string& program) {
 }
 
 // New objects take the lowest free slots, so one left behind by the switches
-// pushes the highest slot of a batch of new ones up. GDI and USER handles
+// pushes the highest slot of a batch of new ones up; one freed that was there
+// before may bring it down. GDI and USER handles
 // carry a reuse count in their upper half: only the slot, the lower half,
 // is compared.
 template <typename Make, typename Free>
@@ -137,6 +143,22 @@ int main(int argc, char** argv) {
   WriteProfileValue(kExtranetConnectName, "本地连接 2");
   HWND owner = CreateHiddenOwnerWindow(GetModuleHandleA(nullptr));
   HWND window = CreateMainWindow(GetModuleHandleA(nullptr), owner);
+  // Each settings window that appears gets its list filled, then is closed.
+  std::atomic<bool> stopFilling{false};
+  std::atomic<int> lastRows{0};
+  std::thread filler([&] {
+    while (!stopFilling) {
+      HWND settings = FindWindowA(kSettingsWindowClass, nullptr);
+      if (settings == nullptr || !IsWindowVisible(settings)) {
+        Sleep(1);
+        continue;
+      }
+      SendMessageA(GetDlgItem(settings, kFillListButtonId), BM_CLICK, 0, 0);
+      lastRows = static_cast<int>(SendMessageA(GetDlgItem(settings, kAdapterListId), LVM_GETITEMCOUNT, 0, 0));
+      SendMessageA(settings, WM_CLOSE, 0, 0);
+      while (IsWindow(settings)) Sleep(1);
+    }
+  });
   SendMessageA(GetDlgItem(window, kExtranetButtonId), BM_CLICK, 0, 0);  // everything loaded once
   const std::uintptr_t kernelBefore = HighestKernelHandle();
   const std::uintptr_t gdiBefore = HighestGdiObject();
@@ -154,9 +176,39 @@ int main(int argc, char** argv) {
               static_cast<unsigned long>(kernelBefore), static_cast<unsigned long>(gdiAfter),
               static_cast<unsigned long>(gdiBefore), static_cast<unsigned long>(userAfter),
               static_cast<unsigned long>(userBefore),
-              kernelAfter == kernelBefore && gdiAfter == gdiBefore && userAfter == userBefore
-                  ? "unchanged"
-                  : "CHANGED");
+              kernelAfter <= kernelBefore && gdiAfter <= gdiBefore && userAfter <= userBefore
+                  ? "nothing left behind"
+                  : "LEFT BEHIND");
+
+  // The settings window opened again and again, its list filled each time.
+  const int openings = switches;
+  SendMessageA(GetDlgItem(window, kSettingsButtonId), BM_CLICK, 0, 0);  // loaded once
+  const std::uintptr_t kernelBeforeOpenings = HighestKernelHandle();
+  const std::uintptr_t gdiBeforeOpenings = HighestGdiObject();
+  const std::uintptr_t userBeforeOpenings = HighestUserObject();
+  int rows = 0;
+  for (int done = 0; done < openings; ++done) {
+    SendMessageA(GetDlgItem(window, kSettingsButtonId), BM_CLICK, 0, 0);
+    rows = lastRows;
+  }
+  const std::uintptr_t kernelAfterOpenings = HighestKernelHandle();
+  const std::uintptr_t gdiAfterOpenings = HighestGdiObject();
+  const std::uintptr_t userAfterOpenings = HighestUserObject();
+  std::printf("after %d openings of the settings window with %d rows, the highest slot of new "
+              "kernel handles %#lx (before %#lx), of GDI objects %#lx (before %#lx), of USER "
+              "objects %#lx (before %#lx): %s\n",
+              openings, rows, static_cast<unsigned long>(kernelAfterOpenings),
+              static_cast<unsigned long>(kernelBeforeOpenings),
+              static_cast<unsigned long>(gdiAfterOpenings),
+              static_cast<unsigned long>(gdiBeforeOpenings),
+              static_cast<unsigned long>(userAfterOpenings),
+              static_cast<unsigned long>(userBeforeOpenings),
+              kernelAfterOpenings <= kernelBeforeOpenings && gdiAfterOpenings <= gdiBeforeOpenings &&
+                      userAfterOpenings <= userBeforeOpenings
+                  ? "nothing left behind"
+                  : "LEFT BEHIND");
+  stopFilling = true;
+  filler.join();
   DestroyWindow(window);
   DestroyWindow(owner);
   return 0;

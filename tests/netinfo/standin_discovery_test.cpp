@@ -128,3 +128,22 @@ TEST_F(StandinDiscovery, EveryAdapterCarriesItsConnectionName) {
 }
 
 }  // namespace
+
+namespace {
+
+// How the demo names the interfaces without knowing their GUIDs.
+TEST_F(StandinDiscovery, TheStandinNamesInterfacesByTheirNumberToo) {
+  ScopedEnvironment numbered("MPRAPI_STANDIN_NAMES", "#1=第一|#2=第二");
+  ConnectionNameTable table;
+  BuildConnectionNameTable(table);
+  ASSERT_EQ(table.size(), names_.size());
+  EXPECT_EQ(table[0].FriendlyName, "第一");
+  if (table.size() > 1) {
+    EXPECT_EQ(table[1].FriendlyName, "第二");
+  }
+  if (table.size() > 2) {
+    EXPECT_EQ(table[2].FriendlyName, "");
+  }
+}
+
+}  // namespace

@@ -6,15 +6,23 @@
 //   MPRAPI_STANDIN_NAMES         NAME=FRIENDLY|NAME=FRIENDLY...: an interface
 //                                name ending in NAME (letter case aside), as
 //                                "\DEVICE\TCPIP_{GUID}" ends in "{GUID}", has
-//                                that friendly name; any other is not found
+//                                that friendly name; NAME "#N" stands for the
+//                                N-th interface of the interface table (for a
+//                                demo that cannot know the GUIDs beforehand);
+//                                any other name is not found. "\uXXXX" stands
+//                                for that UTF-16 code unit, for a shell whose
+//                                environment Wine reads only as ASCII
 //   MPRAPI_STANDIN_FAIL_CONNECT  not empty: MprConfigServerConnect fails
 //
 // The variables are read at each call. MprStandinConnects,
 // MprStandinDisconnects and MprStandinOpenHandles count for a test that has
 // the library loaded.
+#include <winsock2.h>
 #include <windows.h>
+#include <iphlpapi.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -42,9 +50,46 @@ bool EndsWithIgnoringCase(const std::wstring& text, const std::wstring& end) {
                         static_cast<int>(end.size())) == CSTR_EQUAL;
 }
 
+std::wstring ResolveEscapes(const std::wstring& text) {
+  std::wstring resolved;
+  for (std::wstring::size_type i = 0; i < text.size(); ++i) {
+    if (text[i] == L'\\' && i + 5 < text.size() && text[i + 1] == L'u') {
+      resolved += static_cast<wchar_t>(wcstoul(text.substr(i + 2, 4).c_str(), nullptr, 16));
+      i += 5;
+    } else {
+      resolved += text[i];
+    }
+  }
+  return resolved;
+}
+
+// "#N": the name of the N-th interface of the machine's interface table.
+std::wstring InterfaceNumbered(const std::wstring& key) {
+  const long number = wcstol(key.c_str() + 1, nullptr, 10);
+  ULONG size = 0;
+  if (number < 1 || GetInterfaceInfo(nullptr, &size) != ERROR_INSUFFICIENT_BUFFER) {
+    return std::wstring();
+  }
+  std::vector<char> buffer(size);
+  auto* info = reinterpret_cast<IP_INTERFACE_INFO*>(buffer.data());
+  if (GetInterfaceInfo(info, &size) != NO_ERROR || number > info->NumAdapters) {
+    return std::wstring();
+  }
+  return info->Adapter[number - 1].Name;
+}
+
+bool Matches(const std::wstring& interfaceName, const std::wstring& key) {
+  if (key[0] == L'#') {
+    const std::wstring numbered = InterfaceNumbered(key);
+    return !numbered.empty() && EndsWithIgnoringCase(interfaceName, numbered) &&
+           numbered.size() == interfaceName.size();
+  }
+  return EndsWithIgnoringCase(interfaceName, key);
+}
+
 // The friendly name the table gives the interface, or false.
 bool FriendlyNameOf(const std::wstring& interfaceName, std::wstring* friendly) {
-  const std::wstring table = Variable(L"MPRAPI_STANDIN_NAMES");
+  const std::wstring table = ResolveEscapes(Variable(L"MPRAPI_STANDIN_NAMES"));
   std::wstring::size_type start = 0;
   while (start < table.size()) {
     std::wstring::size_type end = table.find(L'|', start);
@@ -52,7 +97,7 @@ bool FriendlyNameOf(const std::wstring& interfaceName, std::wstring* friendly) {
     const std::wstring pair = table.substr(start, end - start);
     const std::wstring::size_type equals = pair.find(L'=');
     if (equals != std::wstring::npos && equals > 0 &&
-        EndsWithIgnoringCase(interfaceName, pair.substr(0, equals))) {
+        Matches(interfaceName, pair.substr(0, equals))) {
       *friendly = pair.substr(equals + 1);
       return true;
     }
