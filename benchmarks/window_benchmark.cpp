@@ -110,7 +110,7 @@ std::uintptr_t HighestUserObject() {
 
 int main(int argc, char** argv) {
   if (argc < 4) {
-    std::fprintf(stderr, "usage: window_benchmark PROGRAM MINIMAL-PROGRAM WORKING-FOLDER\\ [SWITCHES]\n");
+    std::fprintf(stderr, "usage: window_benchmark PROGRAM MINIMAL-PROGRAM WORKING-FOLDER\\ [SWITCHES [OPENINGS]]\n");
     return 2;
   }
   const std::string program = argv[1];
@@ -181,7 +181,7 @@ int main(int argc, char** argv) {
                   : "LEFT BEHIND");
 
   // The settings window opened again and again, its list filled each time.
-  const int openings = switches;
+  const int openings = argc > 5 ? std::atoi(argv[5]) : 100;
   SendMessageA(GetDlgItem(window, kSettingsButtonId), BM_CLICK, 0, 0);  // loaded once
   const std::uintptr_t kernelBeforeOpenings = HighestKernelHandle();
   const std::uintptr_t gdiBeforeOpenings = HighestGdiObject();

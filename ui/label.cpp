@@ -1,5 +1,7 @@
 #include "ui/label.h"
 
+#include "ui/window_class.h"
+
 const char kLabelClass[] = "MelvorinLabel";
 
 namespace {
@@ -50,12 +52,5 @@ LRESULT CALLBACK LabelProc(HWND label, UINT message, WPARAM wParam, LPARAM lPara
 }  // namespace
 
 bool RegisterLabelClass(HINSTANCE instance) {
-  WNDCLASSEXA windowClass = {};
-  if (GetClassInfoExA(instance, kLabelClass, &windowClass)) return true;
-  windowClass.cbSize = sizeof windowClass;
-  windowClass.lpfnWndProc = LabelProc;
-  windowClass.hInstance = instance;
-  windowClass.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
-  windowClass.lpszClassName = kLabelClass;
-  return RegisterClassExA(&windowClass) != 0;
+  return RegisterPlainWindowClass(instance, kLabelClass, LabelProc);
 }

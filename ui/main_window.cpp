@@ -10,9 +10,10 @@
 #include "switching/switch_operation.h"
 #include "ui/control_table.h"
 #include "ui/picture_box.h"
-#include "ui/program_icon.h"
 #include "ui/settings_window.h"
 #include "ui/status_bar.h"
+#include "ui/window_class.h"
+#include "ui/window_state.h"
 
 namespace {
 
@@ -77,16 +78,7 @@ class MainSwitchView : public SwitchView {
   MainWindowState* state_;
 };
 
-MainWindowState* StateOf(HWND window) {
-  return reinterpret_cast<MainWindowState*>(GetWindowLongPtrA(window, GWLP_USERDATA));
-}
-
-BOOL OnNcCreate(HWND window, const CREATESTRUCTA* create) {
-  auto* state = static_cast<MainWindowState*>(create->lpCreateParams);
-  state->window = window;
-  SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(state));
-  return TRUE;
-}
+MainWindowState* StateOf(HWND window) { return StateOfWindow<MainWindowState>(window); }
 
 LRESULT OnCreate(HWND window) {
   MainWindowState* state = StateOf(window);
@@ -139,7 +131,8 @@ void OnNcDestroy(HWND window) {
 LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_NCCREATE:
-      if (!OnNcCreate(window, reinterpret_cast<const CREATESTRUCTA*>(lParam))) return FALSE;
+      AttachWindowState<MainWindowState>(window,
+                                 reinterpret_cast<const CREATESTRUCTA*>(lParam));
       break;
     case WM_CREATE:
       return OnCreate(window);
@@ -159,19 +152,6 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
   return DefWindowProcA(window, message, wParam, lParam);
 }
 
-bool RegisterMainWindowClass(HINSTANCE instance) {
-  WNDCLASSEXA windowClass = {};
-  if (GetClassInfoExA(instance, kMainWindowClass, &windowClass)) return true;
-  windowClass.cbSize = sizeof windowClass;
-  windowClass.lpfnWndProc = MainWindowProc;
-  windowClass.hInstance = instance;
-  windowClass.hIcon = LargeProgramIcon(instance);
-  windowClass.hIconSm = SmallProgramIcon(instance);
-  windowClass.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
-  windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-  windowClass.lpszClassName = kMainWindowClass;
-  return RegisterClassExA(&windowClass) != 0;
-}
 
 }  // namespace
 
@@ -188,7 +168,10 @@ void UseSwitchViewOf(HWND window, const std::function<void(SwitchView&)>& work) 
 HWND CreateMainWindow(HINSTANCE instance, HWND hiddenOwner) {
   INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_BAR_CLASSES};
   InitCommonControlsEx(&controls);
-  if (!RegisterPictureBoxClass(instance) || !RegisterMainWindowClass(instance)) return nullptr;
+  if (!RegisterPictureBoxClass(instance) ||
+      !RegisterProgramWindowClass(instance, kMainWindowClass, MainWindowProc)) {
+    return nullptr;
+  }
   const int left = (GetSystemMetrics(SM_CXSCREEN) - kOuterWidth) / 2;
   const int top = (GetSystemMetrics(SM_CYSCREEN) - kOuterHeight) / 2;
   auto state = std::make_unique<MainWindowState>();

@@ -4,6 +4,7 @@
 #include "ui/banner.h"
 #include "ui/maker_site.h"
 #include "ui/picture_fit.h"
+#include "ui/window_class.h"
 
 const char kPictureBoxClass[] = "MelvorinPictureBox";
 
@@ -92,12 +93,5 @@ LRESULT CALLBACK PictureBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lP
 }  // namespace
 
 bool RegisterPictureBoxClass(HINSTANCE instance) {
-  WNDCLASSEXA windowClass = {};
-  if (GetClassInfoExA(instance, kPictureBoxClass, &windowClass)) return true;
-  windowClass.cbSize = sizeof windowClass;
-  windowClass.lpfnWndProc = PictureBoxProc;
-  windowClass.hInstance = instance;
-  windowClass.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
-  windowClass.lpszClassName = kPictureBoxClass;
-  return RegisterClassExA(&windowClass) != 0;
+  return RegisterPlainWindowClass(instance, kPictureBoxClass, PictureBoxProc);
 }

@@ -14,7 +14,8 @@
 #include "ui/label.h"
 #include "ui/list_view.h"
 #include "ui/picture_box.h"
-#include "ui/program_icon.h"
+#include "ui/window_class.h"
+#include "ui/window_state.h"
 
 const char kSettingsWindowClass[] = "MelvorinSettingsWindow";
 
@@ -81,9 +82,7 @@ struct SettingsWindowState {
   HWND Control(int id) const { return GetDlgItem(window, id); }
 };
 
-SettingsWindowState* StateOf(HWND window) {
-  return reinterpret_cast<SettingsWindowState*>(GetWindowLongPtrA(window, GWLP_USERDATA));
-}
+SettingsWindowState* StateOf(HWND window) { return StateOfWindow<SettingsWindowState>(window); }
 
 std::string TextOf(HWND control) {
   const int length = GetWindowTextLengthA(control);
@@ -160,13 +159,6 @@ void StoreAdapterPair(SettingsWindowState* state, const PairSide& side) {
   SetWindowTextA(state->Control(kAdapterEditId), "");
 }
 
-BOOL OnNcCreate(HWND window, const CREATESTRUCTA* create) {
-  auto* state = static_cast<SettingsWindowState*>(create->lpCreateParams);
-  state->window = window;
-  SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(state));
-  return TRUE;
-}
-
 LRESULT OnCreate(HWND window) {
   SettingsWindowState* state = StateOf(window);
   if (!CreateControls(window, kControls, WindowFont())) return -1;
@@ -217,7 +209,8 @@ void OnNcDestroy(HWND window) {
 LRESULT CALLBACK SettingsWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_NCCREATE:
-      if (!OnNcCreate(window, reinterpret_cast<const CREATESTRUCTA*>(lParam))) return FALSE;
+      AttachWindowState<SettingsWindowState>(window,
+                                 reinterpret_cast<const CREATESTRUCTA*>(lParam));
       break;
     case WM_CREATE:
       return OnCreate(window);
@@ -242,19 +235,6 @@ LRESULT CALLBACK SettingsWindowProc(HWND window, UINT message, WPARAM wParam, LP
   return DefWindowProcA(window, message, wParam, lParam);
 }
 
-bool RegisterSettingsWindowClass(HINSTANCE instance) {
-  WNDCLASSEXA windowClass = {};
-  if (GetClassInfoExA(instance, kSettingsWindowClass, &windowClass)) return true;
-  windowClass.cbSize = sizeof windowClass;
-  windowClass.lpfnWndProc = SettingsWindowProc;
-  windowClass.hInstance = instance;
-  windowClass.hIcon = LargeProgramIcon(instance);
-  windowClass.hIconSm = SmallProgramIcon(instance);
-  windowClass.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
-  windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-  windowClass.lpszClassName = kSettingsWindowClass;
-  return RegisterClassExA(&windowClass) != 0;
-}
 
 struct WindowsToDisable {
   HWND settings;
@@ -291,7 +271,7 @@ bool OpenSettingsWindow(HINSTANCE instance, HWND hiddenOwner) {
   INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_LISTVIEW_CLASSES};
   InitCommonControlsEx(&controls);
   if (!RegisterLabelClass(instance) || !RegisterPictureBoxClass(instance) ||
-      !RegisterSettingsWindowClass(instance)) {
+      !RegisterProgramWindowClass(instance, kSettingsWindowClass, SettingsWindowProc)) {
     return false;
   }
   const int left = (GetSystemMetrics(SM_CXSCREEN) - kOuterWidth) / 2;

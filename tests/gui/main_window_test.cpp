@@ -46,13 +46,6 @@ std::string PaneTip(HWND bar, int pane) {
   return tip;
 }
 
-// A control's rectangle in its parent's client coordinates.
-RECT PlaceOf(HWND control) {
-  RECT place;
-  GetWindowRect(control, &place);
-  MapWindowPoints(nullptr, GetParent(control), reinterpret_cast<POINT*>(&place), 2);
-  return place;
-}
 
 // Real keys, handled as the program's loop would once they have come through
 // the server.
@@ -87,21 +80,8 @@ class MainWindowTest : public testing::Test {
 
 TEST_F(MainWindowTest, IsAFixedCentredWindowWithTheProgramIcon) {
   EXPECT_EQ(WindowText(window_), kProgramTitle);
-  RECT outer;
-  GetWindowRect(window_, &outer);
-  EXPECT_EQ(outer.right - outer.left, 226);
-  EXPECT_EQ(outer.bottom - outer.top, 156);
-  EXPECT_EQ(outer.left, (GetSystemMetrics(SM_CXSCREEN) - 226) / 2);
-  EXPECT_EQ(outer.top, (GetSystemMetrics(SM_CYSCREEN) - 156) / 2);
-
-  const LONG style = GetWindowLongA(window_, GWL_STYLE);
-  EXPECT_EQ(style & WS_CAPTION, WS_CAPTION);
-  EXPECT_TRUE(style & WS_SYSMENU);
-  EXPECT_TRUE(style & WS_MINIMIZEBOX);
-  EXPECT_FALSE(style & WS_MAXIMIZEBOX);
-  EXPECT_FALSE(style & WS_THICKFRAME);
+  ExpectFixedCentredWindow(window_, 226, 156);
   EXPECT_EQ(GetWindow(window_, GW_OWNER), nullptr);
-  EXPECT_FALSE(GetWindowLongA(window_, GWL_EXSTYLE) & WS_EX_TOPMOST);
 
   const auto bigIcon = reinterpret_cast<HICON>(GetClassLongPtrA(window_, GCLP_HICON));
   const auto smallIcon = reinterpret_cast<HICON>(GetClassLongPtrA(window_, GCLP_HICONSM));
@@ -135,7 +115,7 @@ TEST_F(MainWindowTest, HasTheControlsOfTheLayoutInTabOrder) {
     SCOPED_TRACE(e.caption);
     ASSERT_EQ(child, Control(e.id));
     EXPECT_EQ(WindowClass(child), e.className);
-    const RECT place = PlaceOf(child);
+    const RECT place = PlaceInParent(child);
     EXPECT_EQ(place.left, e.left);
     EXPECT_EQ(place.top, e.top);
     EXPECT_EQ(place.right - place.left, e.width);
@@ -163,7 +143,7 @@ TEST_F(MainWindowTest, HasTheControlsOfTheLayoutInTabOrder) {
   EXPECT_FALSE(barStyle & SBARS_SIZEGRIP);
   RECT client;
   GetClientRect(window_, &client);
-  const RECT bar = PlaceOf(Bar());
+  const RECT bar = PlaceInParent(Bar());
   EXPECT_EQ(bar.left, 0);
   EXPECT_EQ(bar.right, client.right);
   EXPECT_EQ(bar.bottom, client.bottom);

@@ -103,28 +103,13 @@ class SettingsWindowTest : public testing::Test {
   volatile bool handlerReturned_ = false;
 };
 
-RECT PlaceOf(HWND control) {
-  RECT place;
-  GetWindowRect(control, &place);
-  MapWindowPoints(nullptr, GetParent(control), reinterpret_cast<POINT*>(&place), 2);
-  return place;
-}
 
 TEST_F(SettingsWindowTest, IsAFixedCentredWindowOwnedByTheHiddenOwner) {
   WithSettingsWindow([&](HWND settings) {
     EXPECT_EQ(WindowText(settings), "Melvorin - 网卡切换设置");
-    RECT outer;
-    GetWindowRect(settings, &outer);
-    EXPECT_EQ(outer.right - outer.left, 443);
-    EXPECT_EQ(outer.bottom - outer.top, 291);
-    EXPECT_EQ(outer.left, (GetSystemMetrics(SM_CXSCREEN) - 443) / 2);
-    EXPECT_EQ(outer.top, (GetSystemMetrics(SM_CYSCREEN) - 291) / 2);
-    const LONG style = GetWindowLongA(settings, GWL_STYLE);
-    EXPECT_TRUE(style & WS_SYSMENU);
-    EXPECT_TRUE(style & WS_MINIMIZEBOX);
-    EXPECT_FALSE(style & (WS_MAXIMIZEBOX | WS_THICKFRAME | WS_CHILD));
+    ExpectFixedCentredWindow(settings, 443, 291);
     EXPECT_EQ(GetWindow(settings, GW_OWNER), owner_);
-    EXPECT_FALSE(GetWindowLongA(settings, GWL_EXSTYLE) & (WS_EX_APPWINDOW | WS_EX_TOPMOST));
+    EXPECT_FALSE(GetWindowLongA(settings, GWL_EXSTYLE) & WS_EX_APPWINDOW);
     EXPECT_NE(GetClassLongPtrA(settings, GCLP_HICON), 0u);
     // The main window takes no input meanwhile (disabled just after the show).
     EXPECT_TRUE(WaitFor([&] { return !IsWindowEnabled(main_); }));
@@ -158,7 +143,7 @@ TEST_F(SettingsWindowTest, HasTheControlsOfTheLayoutInTabOrder) {
       HWND control = Item(settings, e.id);
       ASSERT_EQ(child, control);
       EXPECT_EQ(WindowClass(control), e.className);
-      const RECT place = PlaceOf(control);
+      const RECT place = PlaceInParent(control);
       EXPECT_EQ(place.left, e.left);
       EXPECT_EQ(place.top, e.top);
       EXPECT_EQ(place.right - place.left, e.width);

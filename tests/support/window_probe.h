@@ -15,6 +15,13 @@ std::string WindowText(HWND window);
 // status bar the text of its first pane.
 std::string AnsweredText(HWND window);
 std::string WindowClass(HWND window);
+// The window has the outer size, stands centred on the screen and has the
+// fixed frame of the program's windows: caption, system menu, minimise box,
+// no maximise box, no sizing border.
+void ExpectFixedCentredWindow(HWND window, int width, int height);
+
+// A control's rectangle in its parent's client coordinates.
+RECT PlaceInParent(HWND control);
 std::string DialogItemText(HWND dialog, int id);
 
 // A list view of another process, read through memory of that process: the
