@@ -131,8 +131,7 @@ void OnNcDestroy(HWND window) {
 LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_NCCREATE:
-      AttachWindowState<MainWindowState>(window,
-                                 reinterpret_cast<const CREATESTRUCTA*>(lParam));
+      AttachWindowState<MainWindowState>(window, lParam);
       break;
     case WM_CREATE:
       return OnCreate(window);
@@ -151,7 +150,6 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
   }
   return DefWindowProcA(window, message, wParam, lParam);
 }
-
 
 }  // namespace
 

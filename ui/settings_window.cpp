@@ -209,8 +209,7 @@ void OnNcDestroy(HWND window) {
 LRESULT CALLBACK SettingsWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_NCCREATE:
-      AttachWindowState<SettingsWindowState>(window,
-                                 reinterpret_cast<const CREATESTRUCTA*>(lParam));
+      AttachWindowState<SettingsWindowState>(window, lParam);
       break;
     case WM_CREATE:
       return OnCreate(window);

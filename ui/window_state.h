@@ -9,9 +9,11 @@ State* StateOfWindow(HWND window) {
   return reinterpret_cast<State*>(GetWindowLongPtrA(window, GWLP_USERDATA));
 }
 
-// The state learns its window; the window keeps the state.
+// In WM_NCCREATE, whose lParam is the CREATESTRUCTA: the state learns its
+// window, and the window keeps the state.
 template <typename State>
-void AttachWindowState(HWND window, const CREATESTRUCTA* create) {
+void AttachWindowState(HWND window, LPARAM createParameters) {
+  const auto* create = reinterpret_cast<const CREATESTRUCTA*>(createParameters);
   auto* state = static_cast<State*>(create->lpCreateParams);
   state->window = window;
   SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(state));
