@@ -20,7 +20,9 @@ cleanup() {
   if [ -d "$prefix" ]; then
     WINEPREFIX=$prefix wineserver -k 2>/dev/null
     WINEPREFIX=$prefix wineserver -w 2>/dev/null
-    [ -f "$prefix/wineserver" ] && rm -rf "/tmp/$(cat "$prefix/wineserver")"
+    # The prefix names its server's folder in /tmp; nothing else goes.
+    server=$(cat "$prefix/wineserver" 2>/dev/null || true)
+    case $server in wine-?*) rm -rf "/tmp/$server" ;; esac
   fi
   rm -rf "$work"
   ip netns del "$ns" 2>/dev/null
