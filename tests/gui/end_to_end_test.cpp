@@ -20,20 +20,6 @@
 
 namespace {
 
-bool WaitFor(const std::function<bool()>& condition, DWORD timeoutMs = 20000) {
-  for (DWORD waited = 0; waited < timeoutMs; waited += 50) {
-    if (condition()) return true;
-    Sleep(50);
-  }
-  return condition();
-}
-
-POINT CentreOf(HWND window) {
-  RECT place;
-  GetWindowRect(window, &place);
-  return POINT{(place.left + place.right) / 2, (place.top + place.bottom) / 2};
-}
-
 void Click(HWND control) { ClickAt(CentreOf(control)); }
 
 std::string Off(const std::string& name) {

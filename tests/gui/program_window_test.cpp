@@ -21,12 +21,6 @@ namespace {
 const char kProfile[] =
     "[network]\r\nIntranetConnectName=本地连接\r\nExtranetConnectName=本地连接 2\r\n";
 
-POINT CentreOf(HWND control) {
-  RECT place;
-  GetWindowRect(control, &place);
-  return POINT{(place.left + place.right) / 2, (place.top + place.bottom) / 2};
-}
-
 // The point of the title bar where the window itself says its close button is.
 POINT CloseButtonOf(HWND window) {
   RECT outer;
@@ -39,14 +33,6 @@ POINT CloseButtonOf(HWND window) {
     }
   }
   return POINT{outer.right - 10, outer.top + 10};
-}
-
-bool WaitFor(const std::function<bool()>& condition, DWORD timeoutMs = 20000) {
-  for (DWORD waited = 0; waited < timeoutMs; waited += 50) {
-    if (condition()) return true;
-    Sleep(50);
-  }
-  return condition();
 }
 
 // The program copied into a folder of its own, as a user would install it.

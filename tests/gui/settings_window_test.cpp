@@ -49,14 +49,6 @@ void WaitUntilHandled(HWND window) {
   }
 }
 
-bool WaitFor(const std::function<bool()>& condition, DWORD timeoutMs = 10000) {
-  for (DWORD waited = 0; waited < timeoutMs; waited += 20) {
-    if (condition()) return true;
-    Sleep(20);
-  }
-  return condition();
-}
-
 class SettingsWindowTest : public testing::Test {
  protected:
   SettingsWindowTest() : inFolder_(folder_.Path()) {}

@@ -114,6 +114,20 @@ HWND WaitForWindow(DWORD processId, const std::string& className, const std::str
   }
 }
 
+bool WaitFor(const std::function<bool()>& condition, DWORD timeoutMs) {
+  for (DWORD waited = 0; waited < timeoutMs; waited += 20) {
+    if (condition()) return true;
+    Sleep(20);
+  }
+  return condition();
+}
+
+POINT CentreOf(HWND window) {
+  RECT place;
+  GetWindowRect(window, &place);
+  return POINT{(place.left + place.right) / 2, (place.top + place.bottom) / 2};
+}
+
 std::string WindowText(HWND window) {
   const int length = GetWindowTextLengthA(window);
   std::vector<char> text(length + 2);

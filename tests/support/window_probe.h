@@ -3,12 +3,19 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <string>
 
 // The first visible top-level window of the process whose class and title
 // match (an empty class or title matches any); null when none appears in time.
 HWND WaitForWindow(DWORD processId, const std::string& className, const std::string& title,
                    DWORD timeoutMs = 20000);
+
+// Looks at the condition until it holds or the time is up; its last answer.
+bool WaitFor(const std::function<bool()>& condition, DWORD timeoutMs = 20000);
+
+// The centre of a window on the screen, where a click on it lands.
+POINT CentreOf(HWND window);
 
 std::string WindowText(HWND window);
 // What the window answers WM_GETTEXT with, also in another process: for a
