@@ -8,12 +8,15 @@ set -u
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 test_exe=$1
 install_exe=$2
+build=$(dirname "$(dirname "$test_exe")")
 template=${WINEPREFIX:-}
-[ -n "$template" ] || template=$(dirname "$(dirname "$test_exe")")/wineprefix
+[ -n "$template" ] || template=$build/wineprefix
 
 ns=nswitch$$
 peer=${ns}p
-work=$(mktemp -d)
+# In the build folder: the copy of the prefix is large for a /tmp in memory.
+mkdir -p "$build/tmp"
+work=$(mktemp -d "$build/tmp/netns.XXXXXX")
 prefix=$work/prefix
 
 cleanup() {

@@ -95,4 +95,12 @@ TempFolder::TempFolder() {
   }
 }
 
-TempFolder::~TempFolder() { RemoveTree(path_); }
+// A helper process of a child (Wine's console host) may still stand in the
+// folder for a moment after the child has ended.
+TempFolder::~TempFolder() {
+  for (int tries = 0; tries < 50; ++tries) {
+    RemoveTree(path_);
+    if (GetFileAttributesA(path_.c_str()) == INVALID_FILE_ATTRIBUTES) return;
+    Sleep(40);
+  }
+}
