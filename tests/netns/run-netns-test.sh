@@ -49,8 +49,10 @@ ip netns add "$peer" || skip "no second network namespace"
 # Two wired interfaces; their peers sit in a second namespace, out of sight.
 # The kernel may lack dummy interfaces; veth pairs it has.
 in_ns() { ip netns exec "$ns" "$@"; }
-ip link add sw0 netns "$ns" index 20 address 02:00:5e:10:20:30 type veth peer name sw0p netns "$peer"
+ip link add sw0 netns "$ns" index 20 address 02:00:5e:10:20:30 type veth peer name sw0p netns "$peer" \
+  2>"$work/veth.err" || skip "this machine makes no veth interfaces: $(cat "$work/veth.err")"
 ip link add sw1 netns "$ns" index 21 address 02:00:5e:a0:b0:c0 type veth peer name sw1p netns "$peer"
+in_ns true 2>"$work/exec.err" || skip "cannot enter the namespace: $(cat "$work/exec.err")"
 ip -n "$peer" link set sw0p up
 ip -n "$peer" link set sw1p up
 in_ns ip link set lo up
