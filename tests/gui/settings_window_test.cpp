@@ -28,17 +28,6 @@
 
 namespace {
 
-int RowCount(HWND list) { return static_cast<int>(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0)); }
-
-POINT RowPoint(HWND list, int row) {
-  RECT bounds = {};
-  bounds.left = LVIR_LABEL;
-  SendMessageA(list, LVM_GETITEMRECT, row, reinterpret_cast<LPARAM>(&bounds));
-  POINT at = {bounds.left + 10, (bounds.top + bounds.bottom) / 2};
-  ClientToScreen(list, &at);
-  return at;
-}
-
 // Until the window's thread has taken up its loop again: after the add
 // handler has run on past its box.
 void WaitUntilHandled(HWND window) {
@@ -205,7 +194,7 @@ TEST_F(SettingsWindowTest, TheListHasTenLeftAlignedColumnsAndItsOwnLook) {
       EXPECT_EQ(column.fmt & LVCFMT_JUSTIFYMASK, LVCFMT_LEFT) << title;
       EXPECT_EQ(column.iSubItem, i);
     }
-    EXPECT_EQ(RowCount(list), 0);
+    EXPECT_EQ(ListRows(list), 0);
   });
 }
 
@@ -215,7 +204,7 @@ TEST_F(SettingsWindowTest, FillsEachAdapterOnceNumberedAndStartsEmptyEveryTime) 
     HWND list = Item(settings, kAdapterListId);
     SendMessageA(Item(settings, kFillListButtonId), BM_CLICK, 0, 0);
     SendMessageA(Item(settings, kFillListButtonId), BM_CLICK, 0, 0);
-    adapters = RowCount(list);
+    adapters = ListRows(list);
     ASSERT_GT(adapters, 0);
     for (int row = 0; row < adapters; ++row) {
       EXPECT_EQ(ListCellText(list, row, 0), std::to_string(row + 1));
@@ -228,7 +217,7 @@ TEST_F(SettingsWindowTest, FillsEachAdapterOnceNumberedAndStartsEmptyEveryTime) 
     SaveWindowScreenshot(settings, "settings-window-filled");
   });
   WithSettingsWindow([&](HWND settings) {
-    EXPECT_EQ(RowCount(Item(settings, kAdapterListId)), 0);
+    EXPECT_EQ(ListRows(Item(settings, kAdapterListId)), 0);
     EXPECT_EQ(WindowText(Item(settings, kConnectionEditId)), "");
     EXPECT_EQ(WindowText(Item(settings, kAdapterEditId)), "");
   });
@@ -240,12 +229,12 @@ TEST_F(SettingsWindowTest, OnlyAClickOnARowFillsTheBoxes) {
     HWND connection = Item(settings, kConnectionEditId);
     HWND adapter = Item(settings, kAdapterEditId);
     SendMessageA(Item(settings, kFillListButtonId), BM_CLICK, 0, 0);
-    const int rows = RowCount(list);
+    const int rows = ListRows(list);
     ASSERT_GE(rows, 1);
     const std::string firstName = ListCellText(list, 0, 1);
     const std::string firstAdapter = ListCellText(list, 0, 2);
 
-    ClickAt(RowPoint(list, 0));
+    ClickAt(ListRowCentre(list, 0));
     ASSERT_TRUE(WaitFor([&] { return WindowText(adapter) == firstAdapter; }));
     EXPECT_EQ(WindowText(connection), firstName);
 
@@ -273,7 +262,7 @@ TEST_F(SettingsWindowTest, OnlyAClickOnARowFillsTheBoxes) {
     GetClientRect(list, &client);
     POINT below = {20, client.bottom - 10};
     ClientToScreen(list, &below);
-    ASSERT_LT(RowPoint(list, rows - 1).y, below.y - 10) << "no room below the rows";
+    ASSERT_LT(ListRowCentre(list, rows - 1).y, below.y - 10) << "no room below the rows";
     ClickAt(below);
     ASSERT_TRUE(WaitFor([&] { return WindowText(adapter).empty(); }));
     EXPECT_EQ(WindowText(connection), "");

@@ -1,11 +1,8 @@
 // Discovery against Wine's own IP Helper, with the project's stand-in
 // mprapi.dll in the system directory answering the friendly names.
 #include <gtest/gtest.h>
-#include <winsock2.h>
 #include <windows.h>
-#include <iphlpapi.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,29 +12,9 @@
 #include "platform/library_names.h"
 #include "platform/system_directory.h"
 #include "process.h"
+#include "standin_mprapi.h"
 
 namespace {
-
-// The interfaces as Wine lists them, read here the plain way.
-std::vector<std::wstring> InterfaceNames() {
-  ULONG size = 0;
-  std::vector<std::wstring> names;
-  if (GetInterfaceInfo(nullptr, &size) != ERROR_INSUFFICIENT_BUFFER) return names;
-  std::vector<std::uint8_t> buffer(size);
-  auto* info = reinterpret_cast<IP_INTERFACE_INFO*>(buffer.data());
-  if (GetInterfaceInfo(info, &size) != NO_ERROR) return names;
-  for (LONG k = 0; k < info->NumAdapters; ++k) names.push_back(info->Adapter[k].Name);
-  return names;
-}
-
-std::string Utf16ToAnsi(const std::wstring& text) {
-  char converted[512] = {};
-  WideCharToMultiByte(CP_ACP, 0, text.c_str(), -1, converted, sizeof converted, nullptr, nullptr);
-  return converted;
-}
-
-// The friendly name the stand-in gives the k-th interface.
-std::string FriendlyNameFor(std::size_t k) { return "本地连接 " + std::to_string(k + 1); }
 
 LONG StandinCount(const char* counter) {
   HMODULE standin = GetModuleHandleA("mprapi.dll");
@@ -49,17 +26,11 @@ LONG StandinCount(const char* counter) {
 class StandinDiscovery : public testing::Test {
  protected:
   void SetUp() override {
-    names_ = InterfaceNames();
-    ASSERT_FALSE(names_.empty()) << "Wine lists no IPv4 interface";
-    std::string table;
-    for (std::size_t k = 0; k < names_.size(); ++k) {
-      table += (k ? "|" : "") + AdapterGuidOf(Utf16ToAnsi(names_[k])) + "=" + FriendlyNameFor(k);
-    }
-    names_table_ = std::make_unique<ScopedEnvironment>("MPRAPI_STANDIN_NAMES", table);
+    ASSERT_FALSE(names_.Devices().empty()) << "Wine lists no IPv4 interface";
   }
 
-  std::vector<std::wstring> names_;
-  std::unique_ptr<ScopedEnvironment> names_table_;
+  // 本地连接, 本地连接 2, ... for Wine's interfaces in order.
+  StandinConnectionNames names_;
 };
 
 TEST_F(StandinDiscovery, TheLibraryComesFromTheSystemDirectory) {
@@ -80,15 +51,15 @@ TEST_F(StandinDiscovery, TwoBuildsGiveTwoWholeTablesAndLeaveNoHandleOpen) {
   const LONG disconnects = StandinCount("MprStandinDisconnects");
   BuildConnectionNameTable(first);
   BuildConnectionNameTable(second);
-  ASSERT_EQ(first.size(), names_.size());
-  ASSERT_EQ(second.size(), names_.size());
-  for (std::size_t k = 0; k < names_.size(); ++k) {
-    EXPECT_EQ(first[k].Name, Utf16ToAnsi(names_[k]));
-    EXPECT_EQ(first[k].FriendlyName, FriendlyNameFor(k));
-    EXPECT_EQ(second[k].FriendlyName, FriendlyNameFor(k));
+  ASSERT_EQ(first.size(), names_.Devices().size());
+  ASSERT_EQ(second.size(), names_.Devices().size());
+  for (std::size_t k = 0; k < first.size(); ++k) {
+    EXPECT_EQ(first[k].Name, names_.Devices()[k]);
+    EXPECT_EQ(first[k].FriendlyName, names_.Names()[k]);
+    EXPECT_EQ(second[k].FriendlyName, names_.Names()[k]);
   }
   first[0].FriendlyName = "changed";
-  EXPECT_EQ(second[0].FriendlyName, FriendlyNameFor(0));
+  EXPECT_EQ(second[0].FriendlyName, names_.Names()[0]);
   EXPECT_EQ(StandinCount("MprStandinConnects"), connects + 2);
   EXPECT_EQ(StandinCount("MprStandinDisconnects"), disconnects + 2);
   EXPECT_EQ(StandinCount("MprStandinOpenHandles"), 0);
@@ -100,7 +71,7 @@ TEST_F(StandinDiscovery, AFailedConnectLeavesTheNamesEmptyAndDisconnectsNothing)
   const LONG disconnects = StandinCount("MprStandinDisconnects");
   ScopedEnvironment fail("MPRAPI_STANDIN_FAIL_CONNECT", "1");
   BuildConnectionNameTable(table);
-  ASSERT_EQ(table.size(), names_.size());
+  ASSERT_EQ(table.size(), names_.Devices().size());
   for (const ConnectionNameEntry& entry : table) {
     EXPECT_EQ(entry.FriendlyName, "");
     EXPECT_FALSE(entry.AdapterGuid.empty());
@@ -117,9 +88,9 @@ TEST_F(StandinDiscovery, EveryAdapterCarriesItsConnectionName) {
   ASSERT_EQ(static_cast<std::size_t>(count), records.size());
   int named = 0;
   for (const AdapterRecord& record : records) {
-    for (std::size_t k = 0; k < names_.size(); ++k) {
-      if (AdapterGuidOf(Utf16ToAnsi(names_[k])) != record.AdapterName) continue;
-      EXPECT_EQ(record.ConnectionName, FriendlyNameFor(k)) << record.AdapterName;
+    for (std::size_t k = 0; k < names_.Devices().size(); ++k) {
+      if (AdapterGuidOf(names_.Devices()[k]) != record.AdapterName) continue;
+      EXPECT_EQ(record.ConnectionName, names_.Names()[k]) << record.AdapterName;
       ++named;
       break;
     }
@@ -136,7 +107,7 @@ TEST_F(StandinDiscovery, TheStandinNamesInterfacesByTheirNumberToo) {
   ScopedEnvironment numbered("MPRAPI_STANDIN_NAMES", "#1=第一|#2=第二");
   ConnectionNameTable table;
   BuildConnectionNameTable(table);
-  ASSERT_EQ(table.size(), names_.size());
+  ASSERT_EQ(table.size(), names_.Devices().size());
   EXPECT_EQ(table[0].FriendlyName, "第一");
   if (table.size() > 1) {
     EXPECT_EQ(table[1].FriendlyName, "第二");

@@ -8,21 +8,21 @@
 
 namespace {
 
-// The GUID texts of the interfaces, in Wine's order.
-std::vector<std::string> InterfaceGuids() {
-  std::vector<std::string> guids;
+// The device names of the interfaces, in Wine's order.
+std::vector<std::string> InterfaceDevices() {
+  std::vector<std::string> devices;
   ULONG size = 0;
-  if (GetInterfaceInfo(nullptr, &size) != ERROR_INSUFFICIENT_BUFFER) return guids;
+  if (GetInterfaceInfo(nullptr, &size) != ERROR_INSUFFICIENT_BUFFER) return devices;
   std::vector<std::uint8_t> buffer(size);
   auto* info = reinterpret_cast<IP_INTERFACE_INFO*>(buffer.data());
-  if (GetInterfaceInfo(info, &size) != NO_ERROR) return guids;
+  if (GetInterfaceInfo(info, &size) != NO_ERROR) return devices;
   for (LONG k = 0; k < info->NumAdapters; ++k) {
     char device[256] = {};
     WideCharToMultiByte(CP_ACP, 0, info->Adapter[k].Name, -1, device, sizeof device, nullptr,
                         nullptr);
-    guids.push_back(AdapterGuidOf(device));
+    devices.push_back(device);
   }
-  return guids;
+  return devices;
 }
 
 std::vector<std::string> ConnectionNames(std::size_t count) {
@@ -33,11 +33,11 @@ std::vector<std::string> ConnectionNames(std::size_t count) {
   return names;
 }
 
-std::string NamesTable(const std::vector<std::string>& guids,
+std::string NamesTable(const std::vector<std::string>& devices,
                        const std::vector<std::string>& names) {
   std::string table;
-  for (std::size_t k = 0; k < guids.size(); ++k) {
-    table += (k ? "|" : "") + guids[k] + "=" + names[k];
+  for (std::size_t k = 0; k < devices.size(); ++k) {
+    table += (k ? "|" : "") + AdapterGuidOf(devices[k]) + "=" + names[k];
   }
   return table;
 }
@@ -45,8 +45,9 @@ std::string NamesTable(const std::vector<std::string>& guids,
 }  // namespace
 
 StandinConnectionNames::StandinConnectionNames()
-    : names_(ConnectionNames(InterfaceGuids().size())),
-      table_(NamesTable(InterfaceGuids(), names_)),
+    : devices_(InterfaceDevices()),
+      names_(ConnectionNames(devices_.size())),
+      table_(NamesTable(devices_, names_)),
       variable_("MPRAPI_STANDIN_NAMES", table_) {}
 
 std::string StandinConnectionNames::NetshConnections() const {

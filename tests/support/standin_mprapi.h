@@ -14,11 +14,14 @@ class StandinConnectionNames {
   StandinConnectionNames(const StandinConnectionNames&) = delete;
   StandinConnectionNames& operator=(const StandinConnectionNames&) = delete;
 
+  // Wine's device names of the interfaces (\DEVICE\TCPIP_{GUID}), in ANSI.
+  const std::vector<std::string>& Devices() const { return devices_; }
   const std::vector<std::string>& Names() const { return names_; }
   // The stand-in netsh's lines for the same connections, all enabled.
   std::string NetshConnections() const;
 
  private:
+  std::vector<std::string> devices_;
   std::vector<std::string> names_;
   std::string table_;
   ScopedEnvironment variable_;
