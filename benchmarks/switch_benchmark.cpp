@@ -54,11 +54,13 @@ struct TimingView : SwitchView {
   void SetSwitchButtons(SwitchDirection) override {}
 };
 
-std::string SystemFile(const char* name) {
+std::string SystemFolder() {
   char folder[MAX_PATH] = {};
   GetSystemDirectoryA(folder, MAX_PATH);
-  return std::string(folder) + "\\" + name;
+  return folder;
 }
+
+std::string SystemFile(const char* name) { return SystemFolder() + "\\" + name; }
 
 struct BareChild {
   HANDLE readEnd = nullptr;
@@ -77,9 +79,9 @@ BareChild StartBare(const std::string& command) {
   startup.dwFlags = STARTF_USESHOWWINDOW | STARTF_USESTDHANDLES;
   startup.wShowWindow = SW_HIDE;
   startup.hStdOutput = startup.hStdError = writeEnd;
-  std::string line = "cmd.exe /c " + command;
+  std::string line = "cmd.exe /d /c " + command;
   CreateProcessA(SystemFile("cmd.exe").c_str(), &line[0], nullptr, nullptr, TRUE, 0, nullptr,
-                 nullptr, &startup, &child.started);
+                 SystemFolder().c_str(), &startup, &child.started);
   CloseHandle(writeEnd);
   return child;
 }
@@ -162,7 +164,7 @@ int main(int argc, char** argv) {
     RunCapturedCommand(TurningOnCommand(kIntranet));
   }
   if (overhead.empty()) {
-    std::fprintf(stderr, "the switch failed: is the stand-in netsh on PATH?\n");
+    std::fprintf(stderr, "the switch failed: is the stand-in netsh installed?\n");
     return 1;
   }
   const double delayProcessor = ProcessorTimeOf([] { DispatchingDelay(2000); });

@@ -13,7 +13,8 @@ const char* InterpreterFileName(unsigned long platformId) {
 }
 
 std::string InterpreterCommandLine(unsigned long platformId, const std::string& command) {
-  return std::string(InterpreterFileName(platformId)) + " /c " + command;
+  const char* prefix = platformId == kPlatformNt ? "cmd.exe /d /c " : "command.com /c ";
+  return prefix + command;
 }
 
 std::string InterpreterPath(const std::string& systemDirectory, unsigned long platformId) {

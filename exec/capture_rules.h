@@ -9,13 +9,17 @@
 // "cmd.exe" on the NT family (platform id 2), "command.com" for every other id.
 const char* InterpreterFileName(unsigned long platformId);
 
-// The interpreter's prefix ("cmd.exe /c " or "command.com /c ") followed
-// directly by the command: nothing added, quoted or escaped.
+// The interpreter's prefix followed directly by the command: nothing added,
+// quoted or escaped. cmd.exe gets /d, so that the AutoRun commands of the
+// registry, whose output would be taken for netsh's, do not run first:
+// "cmd.exe /d /c "; command.com has none: "command.com /c ".
 std::string InterpreterCommandLine(unsigned long platformId, const std::string& command);
 
 // The interpreter's file in the system directory, started by its full path so
 // that no "cmd.exe" in the program's folder is taken instead. Empty when the
-// system directory is unknown: then nothing is started.
+// system directory is unknown: then nothing is started. The interpreter also
+// works in the system directory, where it finds the system's netsh before
+// any in the program's folder.
 std::string InterpreterPath(const std::string& systemDirectory, unsigned long platformId);
 
 // The text of a chunk: its bytes up to the first zero byte, or all of them.

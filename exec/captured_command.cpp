@@ -47,12 +47,15 @@ Child StartHidden(const std::string& command, HANDLE output) {
   startup.hStdError = output;
 
   const unsigned long platformId = PlatformId();
-  const std::string interpreter = InterpreterPath(SystemDirectory(), platformId);
+  const std::string systemDirectory = SystemDirectory();
+  const std::string interpreter = InterpreterPath(systemDirectory, platformId);
   std::string line = InterpreterCommandLine(platformId, command);
   PROCESS_INFORMATION started = {};
+  // In the system directory: the interpreter looks for netsh in its current
+  // directory first, and the program's own folder may hold anybody's netsh.bat.
   if (!interpreter.empty()) {
-    createProcess(interpreter.c_str(), &line[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr,
-                  &startup, &started);
+    createProcess(interpreter.c_str(), &line[0], nullptr, nullptr, TRUE, 0, nullptr,
+                  systemDirectory.c_str(), &startup, &started);
   }
   Child child;
   child.process.Reset(started.hProcess);

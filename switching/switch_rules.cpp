@@ -37,8 +37,13 @@ std::string TurningOnCommand(const std::string& connectionName) {
 bool CommandSucceeded(const std::string& output) { return output == "\r\n"; }
 
 bool IsSafeConnectionName(const std::string& connectionName) {
+  bool percentSeen = false;
   for (const char byte : connectionName) {
-    if (byte == '"' || byte == '%' || static_cast<unsigned char>(byte) < 0x20) return false;
+    if (byte == '"' || static_cast<unsigned char>(byte) < 0x20) return false;
+    if (byte == '%') {
+      if (percentSeen) return false;
+      percentSeen = true;
+    }
   }
   return true;
 }

@@ -26,7 +26,8 @@ std::string TurningOnCommand(const std::string& connectionName);
 bool CommandSucceeded(const std::string& output);
 
 // A name that cannot change the command it goes into: cmd.exe would end the
-// quoting at a double quotation mark, expand variables at a percent sign and
-// take control bytes as line ends. GBK trail bytes are never '"' or '%', so
-// the test goes byte by byte. An empty name is safe.
+// quoting at a double quotation mark, expand a variable between two percent
+// signs and take control bytes as line ends. A lone percent sign stays as it
+// is ("LAN 100%"). GBK trail bytes are never '"' or '%', so the test goes
+// byte by byte. An empty name is safe.
 bool IsSafeConnectionName(const std::string& connectionName);

@@ -1,13 +1,16 @@
-// The runner with the real cmd.exe and the stand-in netsh first on PATH.
+// The runner with the real cmd.exe and the stand-in netsh as the system's netsh.
 #include "exec/captured_command.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <iterator>
 #include <string>
 
+#include "current_directory.h"
 #include "message_window.h"
 #include "paths.h"
+#include "platform/system_directory.h"
 #include "process.h"
 #include "standin_netsh.h"
 #include "wine_settings.h"
@@ -70,9 +73,51 @@ TEST_F(CapturedCommand, EndsForAnInterpreterThatExitsWithStillActive) {
 }
 
 TEST_F(CapturedCommand, ReturnsEmptyWhenTheInterpreterCannotStart) {
-  // Longer than any command line Windows starts a process with.
-  EXPECT_EQ(RunCapturedCommand("echo " + std::string(40000, 'x')), "");
+  // Longer than any command line Windows starts a process with: started
+  // whole or cut short, it would run netsh first.
+  EXPECT_EQ(RunCapturedCommand(std::string(kNetsh) + " & rem " + std::string(40000, 'x')), "");
   EXPECT_EQ(Log(), "");
+}
+
+// cmd.exe runs the AutoRun commands of the registry before the command
+// unless told not to (/d), and anything they print would make netsh's answer
+// look like a failure. Wine's cmd.exe ignores AutoRun, so the line itself is
+// what can be checked here. The interpreter works in the system directory,
+// where the system's netsh is the first that it finds.
+TEST_F(CapturedCommand, TheInterpreterSkipsAutoRunAndWorksInTheSystemDirectory) {
+  EXPECT_EQ(NetshDoing("parent;directory"),
+            "cmd.exe /d /c " + std::string(kNetsh) + "\r\n" + SystemDirectory() + "\r\n");
+}
+
+// cmd.exe looks for a program in its current directory before PATH; a file
+// named netsh there (the program's folder, a download folder) must not run
+// in netsh's place with the program's rights.
+TEST_F(CapturedCommand, RunsTheSystemsNetshNotOneInTheCurrentFolder) {
+  struct Planted {
+    const char* name;
+    std::string bytes;  // empty: a copy of the planted program
+  };
+  const Planted planted[] = {
+      {"netsh.com", ""},
+      {"netsh.exe", ""},
+      {"netsh.bat", kPlantedScript},
+      {"netsh.cmd", kPlantedScript},
+  };
+  for (const Planted& plant : planted) {
+    SCOPED_TRACE(plant.name);
+    TempFolder folder;
+    const std::string file = folder.File(plant.name);
+    ASSERT_TRUE(plant.bytes.empty()
+                    ? CopyFileA((FixtureFolder() + "planted_program.exe").c_str(), file.c_str(), FALSE)
+                    : WriteWholeFile(file, plant.bytes));
+    ScopedCurrentDirectory inFolder(folder.Path());
+    ASSERT_TRUE(inFolder.Changed());
+    EXPECT_EQ(RunCapturedCommand(kNetsh), "\r\n");
+    EXPECT_FALSE(FileExists(file + ".ran"));
+  }
+  std::string commands;
+  for (std::size_t i = 0; i < std::size(planted); ++i) commands += std::string(kNetsh) + "\r\n";
+  EXPECT_EQ(Log(), commands);
 }
 
 TEST_F(CapturedCommand, DispatchesMessagesWhileTheCommandRuns) {

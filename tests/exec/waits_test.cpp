@@ -4,11 +4,56 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 #include <vector>
 
+#include "exec/captured_command.h"
 #include "message_window.h"
+#include "platform/message_dispatch.h"
+#include "process.h"
+#include "standin_netsh.h"
 
 namespace {
+
+// A window on the screen that notes when it was last painted and when it
+// answered a message sent to it.
+class NotingWindow {
+ public:
+  NotingWindow() {
+    WNDCLASSA windowClass = {};
+    windowClass.lpfnWndProc = Procedure;
+    windowClass.hInstance = GetModuleHandleA(nullptr);
+    windowClass.lpszClassName = "NetworkSwitcherTestNoting";
+    RegisterClassA(&windowClass);
+    window_ = CreateWindowExA(WS_EX_TOOLWINDOW, windowClass.lpszClassName, "", WS_POPUP, 0, 0, 80,
+                              60, nullptr, nullptr, windowClass.hInstance, nullptr);
+    SetWindowLongPtrA(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    ShowWindow(window_, SW_SHOWNOACTIVATE);
+    UpdateWindow(window_);
+  }
+  ~NotingWindow() { DestroyWindow(window_); }
+  NotingWindow(const NotingWindow&) = delete;
+  NotingWindow& operator=(const NotingWindow&) = delete;
+
+  HWND Handle() const { return window_; }
+  std::atomic<DWORD> paintedAt{0};
+
+ private:
+  static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto* self = reinterpret_cast<NotingWindow*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+    if (message == WM_PAINT && self != nullptr) {
+      PAINTSTRUCT paint;
+      BeginPaint(window, &paint);
+      EndPaint(window, &paint);
+      self->paintedAt = GetTickCount();
+      return 0;
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+  }
+
+  HWND window_ = nullptr;
+};
 
 TEST(PumpingWait, DispatchesWhatArrivesWhileItWaits) {
   std::vector<UINT> handled;
@@ -17,6 +62,40 @@ TEST(PumpingWait, DispatchesWhatArrivesWhileItWaits) {
   window.Post(WM_APP + 1);
   EXPECT_TRUE(PumpingWait(1));
   EXPECT_EQ(handled, (std::vector<UINT>{WM_APP, WM_APP + 1}));
+}
+
+// The runner's pause between two looks at the pipe wakes for a paint and for
+// a message another thread sends, not only for its timer: while a command
+// that writes nothing runs, the window repaints and a sender is answered.
+TEST(PumpingWait, WakesForPaintsAndSentMessagesWhileASilentCommandRuns) {
+  StandinNetsh netsh;
+  ScopedEnvironment silent("NETSH_STANDIN_SCRIPT", "sleep 3000");
+  NotingWindow window;
+  DiscardPendingMessages();
+  std::atomic<DWORD> invalidatedAt{0}, answeredAt{0};
+  std::atomic<bool> done{false};
+  std::thread other([&] {
+    Sleep(300);
+    invalidatedAt = GetTickCount();
+    InvalidateRect(window.Handle(), nullptr, FALSE);
+    // Sent only once painted, so the answer cannot bring the paint with it.
+    for (int tries = 0; tries < 250 && window.paintedAt < invalidatedAt; ++tries) Sleep(10);
+    DWORD_PTR ignored = 0;
+    SendMessageTimeoutA(window.Handle(), WM_NULL, 0, 0, SMTO_NORMAL, 20000, &ignored);
+    answeredAt = GetTickCount();
+    done = true;
+  });
+  RunCapturedCommand("netsh interface set interface \"本地连接\" disabled");
+  const DWORD endedAt = GetTickCount();
+  while (!done) {
+    DispatchPendingMessages();
+    Sleep(10);
+  }
+  other.join();
+  // The command ran three seconds: both came long before its end.
+  EXPECT_GE(window.paintedAt, invalidatedAt);
+  EXPECT_LT(window.paintedAt + 1000, endedAt);
+  EXPECT_LT(answeredAt + 1000, endedAt);
 }
 
 TEST(PumpingWait, ANegativeAmountIsATimeLongPast) {

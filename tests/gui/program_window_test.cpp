@@ -42,6 +42,7 @@ class InstalledProgram {
     CopyFileA(ProgramPath().c_str(), folder_.File("NetworkSwitcher.exe").c_str(), FALSE);
   }
   std::string Path() const { return folder_.File("NetworkSwitcher.exe"); }
+  const std::string& Folder() const { return folder_.Path(); }
   std::string File(const std::string& name) const { return folder_.File(name); }
 
  private:
@@ -115,6 +116,38 @@ TEST(Program, SwitchesByTheProfileBesideItWhereverItIsStarted) {
   Sleep(200);
   SaveWindowScreenshot(window, "main-window-after-switch");
 
+  PostMessageA(window, WM_CLOSE, 0, 0);
+  EXPECT_EQ(program.WaitForExit(20000), 0u);
+}
+
+// The program's folder is its current directory too. A cmd.exe there would
+// be started in the interpreter's place by a bare name, and a netsh.bat or
+// netsh.cmd would be found by the interpreter before the system's netsh.
+TEST(Program, RunsTheSystemsInterpreterAndNetshNotTheFilesBesideIt) {
+  InstalledProgram installed;
+  WriteWholeFile(installed.File("melvorin.ini"), kProfile);
+  ASSERT_TRUE(CopyFileA((FixtureFolder() + "planted_program.exe").c_str(),
+                        installed.File("cmd.exe").c_str(), FALSE));
+  for (const char* script : {"netsh.bat", "netsh.cmd"}) {
+    ASSERT_TRUE(WriteWholeFile(installed.File(script), kPlantedScript));
+  }
+  StandinNetsh netsh;
+  netsh.Connections("本地连接=disabled\r\n本地连接 2=enabled\r\n");
+  StartedProgram program("\"" + installed.Path() + "\"", installed.Folder());
+  ASSERT_TRUE(program.Started());
+  HWND window = WaitForWindow(program.ProcessId(), "", kProgramTitle);
+  ASSERT_NE(window, nullptr);
+  HWND bar = GetDlgItem(window, kMainStatusBarId);
+
+  PostMessageA(GetDlgItem(window, kIntranetButtonId), BM_CLICK, 0, 0);
+  ASSERT_TRUE(WaitFor([&] { return AnsweredText(bar) == "成功信息：内网启动成功！"; }))
+      << AnsweredText(bar);
+  EXPECT_EQ(netsh.Log(),
+            "netsh interface set interface \"本地连接 2\" disabled\r\n"
+            "netsh interface set interface \"本地连接\" enabled\r\n");
+  for (const char* planted : {"cmd.exe", "netsh.bat", "netsh.cmd"}) {
+    EXPECT_FALSE(FileExists(installed.File(planted) + ".ran")) << planted;
+  }
   PostMessageA(window, WM_CLOSE, 0, 0);
   EXPECT_EQ(program.WaitForExit(20000), 0u);
 }

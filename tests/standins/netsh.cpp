@@ -13,6 +13,8 @@
 // NETSH_STANDIN_SCRIPT (or script= in the state file) replaces the plain
 // behaviour with a script of steps; see netsh_script.h.
 #include <windows.h>
+#include <tlhelp32.h>
+#include <winternl.h>
 
 #include <string>
 #include <vector>
@@ -125,6 +127,57 @@ void EchoInput() {
   Write(Stream::Output, any ? "input:" + received + "\r\n" : "no input\r\n");
 }
 
+DWORD ParentProcessId() {
+  const DWORD self = GetCurrentProcessId();
+  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  if (snapshot == INVALID_HANDLE_VALUE) return 0;
+  PROCESSENTRY32 entry = {};
+  entry.dwSize = sizeof entry;
+  DWORD parent = 0;
+  for (BOOL more = Process32First(snapshot, &entry); more; more = Process32Next(snapshot, &entry)) {
+    if (entry.th32ProcessID == self) parent = entry.th32ParentProcessID;
+  }
+  CloseHandle(snapshot);
+  return parent;
+}
+
+// Another process's command line, read from its process parameters.
+std::string CommandLineOfProcess(DWORD processId) {
+  HANDLE process =
+      OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, processId);
+  if (process == nullptr) return "(no parent)";
+  using Query = NTSTATUS(WINAPI*)(HANDLE, PROCESSINFOCLASS, PVOID, ULONG, PULONG);
+  auto query = reinterpret_cast<Query>(reinterpret_cast<void*>(
+      GetProcAddress(GetModuleHandleA("ntdll.dll"), "NtQueryInformationProcess")));
+  PROCESS_BASIC_INFORMATION basic = {};
+  PEB peb = {};
+  RTL_USER_PROCESS_PARAMETERS parameters = {};
+  std::wstring line;
+  const bool read =
+      query != nullptr &&
+      query(process, ProcessBasicInformation, &basic, sizeof basic, nullptr) == 0 &&
+      ReadProcessMemory(process, basic.PebBaseAddress, &peb, sizeof peb, nullptr) &&
+      ReadProcessMemory(process, peb.ProcessParameters, &parameters, sizeof parameters, nullptr);
+  if (read) {
+    line.resize(parameters.CommandLine.Length / sizeof(wchar_t));
+    if (!ReadProcessMemory(process, parameters.CommandLine.Buffer, &line[0],
+                           parameters.CommandLine.Length, nullptr)) {
+      line.clear();
+    }
+  }
+  CloseHandle(process);
+  char bytes[65536];
+  const int size = WideCharToMultiByte(CP_ACP, 0, line.data(), static_cast<int>(line.size()),
+                                       bytes, sizeof bytes, nullptr, nullptr);
+  return read ? std::string(bytes, size > 0 ? size : 0) : "(unreadable)";
+}
+
+std::string CurrentDirectory() {
+  char directory[MAX_PATH] = {};
+  const DWORD length = GetCurrentDirectoryA(MAX_PATH, directory);
+  return std::string(directory, length < MAX_PATH ? length : 0);
+}
+
 // What netsh itself prints for these cases on a Simplified Chinese system.
 int SwitchConnection(const std::vector<std::string>& words) {
   if (words.size() < 2 || !SameWord(words[1], "interface")) {
@@ -170,6 +223,10 @@ int RunScript(const std::vector<ScriptStep>& steps, const std::vector<std::strin
       case StepKind::Hang:
         for (;;) Sleep(INFINITE);
       case StepKind::Input: EchoInput(); break;
+      case StepKind::Parent:
+        Write(Stream::Output, CommandLineOfProcess(ParentProcessId()) + "\r\n");
+        break;
+      case StepKind::Directory: Write(Stream::Output, CurrentDirectory() + "\r\n"); break;
       case StepKind::Exit: return static_cast<int>(step.number);
     }
   }

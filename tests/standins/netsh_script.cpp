@@ -63,12 +63,17 @@ bool ParseStep(const std::string& source, ScriptStep* step) {
   std::string rest = source;
   const std::string verb = TakeWord(&rest);
   std::uint64_t number = 0;
-  if (verb == "standard") {
-    step->kind = StepKind::Standard;
-    return Trimmed(rest).empty();
-  }
-  if (verb == "hang" || verb == "input") {
-    step->kind = verb == "hang" ? StepKind::Hang : StepKind::Input;
+  const struct {
+    const char* verb;
+    StepKind kind;
+  } bare[] = {{"standard", StepKind::Standard},
+              {"hang", StepKind::Hang},
+              {"input", StepKind::Input},
+              {"parent", StepKind::Parent},
+              {"directory", StepKind::Directory}};
+  for (const auto& candidate : bare) {
+    if (verb != candidate.verb) continue;
+    step->kind = candidate.kind;
     return Trimmed(rest).empty();
   }
   if (verb == "stdout" || verb == "stderr") return ParseWrite(verb, rest, 1, step);

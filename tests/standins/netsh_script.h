@@ -11,6 +11,9 @@
 //   input                 read standard input to its end, then write
 //                         "input:" and what came, or "no input" without one
 //   exit CODE             end with CODE (259 included)
+//   parent                write the command line of the program that started
+//                         this one (the interpreter), then "\r\n"
+//   directory             write the current directory, then "\r\n"
 // TEXT may hold the escapes \r \n \t \0 \\ \" and \xHH (\x3B for ";").
 #pragma once
 
@@ -18,7 +21,7 @@
 #include <string>
 #include <vector>
 
-enum class StepKind { Standard, Write, Lines, Sleep, Hang, Input, Exit };
+enum class StepKind { Standard, Write, Lines, Sleep, Hang, Input, Exit, Parent, Directory };
 enum class Stream { Output, Error };
 
 struct ScriptStep {

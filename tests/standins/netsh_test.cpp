@@ -1,5 +1,5 @@
 // The stand-in netsh, run the way the program runs netsh: through the real
-// cmd.exe, found first on PATH.
+// cmd.exe, found as the system's netsh.
 #include <gtest/gtest.h>
 
 #include <string>

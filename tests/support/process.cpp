@@ -2,7 +2,6 @@
 
 #include <vector>
 
-#include "paths.h"
 
 namespace {
 
@@ -137,14 +136,4 @@ ScopedEnvironment::ScopedEnvironment(const std::string& name, const std::string&
 
 ScopedEnvironment::~ScopedEnvironment() {
   SetEnvironmentVariableA(name_.c_str(), hadEarlier_ ? earlier_.c_str() : nullptr);
-}
-
-std::string PathWithStandins() {
-  std::vector<char> buffer(32768);
-  const DWORD length =
-      GetEnvironmentVariableA("PATH", buffer.data(), static_cast<DWORD>(buffer.size()));
-  const std::string path = length > 0 && length < buffer.size() ? buffer.data() : "";
-  std::string folder = StandinFolder();
-  folder.pop_back();
-  return folder + ";" + path;
 }

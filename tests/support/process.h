@@ -58,6 +58,3 @@ class ScopedEnvironment {
   std::string earlier_;
   bool hadEarlier_ = false;
 };
-
-// The stand-in folder first on PATH, as the tests and the demo put it.
-std::string PathWithStandins();

@@ -1,8 +1,7 @@
 #include "standin_netsh.h"
 
 StandinNetsh::StandinNetsh()
-    : path_("PATH", PathWithStandins()),
-      state_("NETSH_STANDIN_STATE", folder_.File("netsh-state.ini")),
+    : state_("NETSH_STANDIN_STATE", folder_.File("netsh-state.ini")),
       log_("NETSH_STANDIN_LOG", folder_.File("netsh-log.txt")),
       script_("NETSH_STANDIN_SCRIPT", "") {
   Connections("本地连接=enabled\r\n本地连接 2=disabled\r\n");

@@ -1,11 +1,17 @@
-// The stand-in netsh first on PATH for one test, with its state file and its
-// log of command lines in a folder of the test's own.
+// The stand-in netsh, which the test fixture installs as the prefix's own
+// system netsh.exe, with its state file and its log of command lines in a
+// folder of the test's own for one test.
 #pragma once
 
 #include <string>
 
 #include "paths.h"
 #include "process.h"
+
+// A batch file that a test leaves where a netsh.bat or netsh.cmd would be
+// found in netsh's place: run, it leaves "NAME.ran" beside itself and prints
+// the empty line of a change netsh made, as the planted program does.
+inline constexpr char kPlantedScript[] = "@echo.>\"%~f0.ran\"\r\n@echo.\r\n";
 
 class StandinNetsh {
  public:
@@ -23,7 +29,6 @@ class StandinNetsh {
 
  private:
   TempFolder folder_;
-  ScopedEnvironment path_;
   ScopedEnvironment state_;
   ScopedEnvironment log_;
   ScopedEnvironment script_;

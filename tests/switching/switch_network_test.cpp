@@ -1,5 +1,5 @@
 // Whole switches: the profile file in the current directory, the real cmd.exe,
-// and the stand-in netsh first on PATH recording every command line.
+// and the stand-in netsh as the system's netsh, recording every command line.
 #include "switching/switch_operation.h"
 
 #include <gtest/gtest.h>
@@ -162,7 +162,7 @@ TEST_F(SwitchNetworkTest, AnUnsafeNameRunsNothing) {
       {"%PATH%", kExtranet, SwitchDirection::ToExtranet, "pane 失败信息：内网禁用失败！"},
       // Only the name to turn on is unsafe: nothing is turned off either.
       {"本地\t连接", kExtranet, SwitchDirection::ToIntranet, "pane 失败信息：内网启动失败！"},
-      {kIntranet, "100%", SwitchDirection::ToExtranet, "pane 失败信息：外网启动失败！"},
+      {kIntranet, "1%TEMP%", SwitchDirection::ToExtranet, "pane 失败信息：外网启动失败！"},
       {"\"", "\"", SwitchDirection::ToIntranet, "pane 失败信息：外网禁用失败！"},
   };
   for (const Case& c : cases) {
@@ -172,6 +172,16 @@ TEST_F(SwitchNetworkTest, AnUnsafeNameRunsNothing) {
     EXPECT_EQ(view.Sequence(), (Sequence{"clear", c.report})) << c.intranet << " / " << c.extranet;
   }
   EXPECT_EQ(Log(), "");
+}
+
+// A lone percent sign cannot expand in cmd.exe's command line: a connection
+// of that name is switched like any other.
+TEST_F(SwitchNetworkTest, ALonePercentSignIsPartOfTheName) {
+  netsh_.Connections(std::string("LAN 100%=disabled\r\n") + kExtranet + "=enabled\r\n");
+  Profile("LAN 100%", kExtranet);
+  SwitchNetwork(SwitchDirection::ToIntranet, view_);
+  EXPECT_EQ(Log(), Off(kExtranet) + On("LAN 100%"));
+  EXPECT_EQ(view_.Sequence().back(), "buttons ToIntranet");
 }
 
 // A click on the other button during the delay runs that whole switch inside
@@ -213,6 +223,22 @@ TEST(DispatchingDelay, DispatchesEveryMessageAsItComesAndLastsMoreThanTheTime) {
   later.join();
   EXPECT_GT(elapsed, 300u);
   EXPECT_EQ(handled, (std::vector<UINT>{WM_APP, WM_APP + 1}));
+}
+
+// Another thread's SendMessage waits until this thread takes the message:
+// the delay answers it as it comes, not when its time is over.
+TEST(DispatchingDelay, AnswersAMessageSentFromAnotherThreadLongBeforeItEnds) {
+  MessageWindow window([](UINT, WPARAM) {});
+  const DWORD start = GetTickCount();
+  DWORD answered = 0;
+  std::thread sender([&] {
+    Sleep(100);
+    SendMessageA(window.Handle(), WM_APP, 0, 0);
+    answered = GetTickCount() - start;
+  });
+  DispatchingDelay(2000);
+  sender.join();
+  EXPECT_LT(answered, 1000u);  // within the first half of the delay
 }
 
 TEST(DispatchingDelay, ReturnsAtOnceForNoTime) {

@@ -58,7 +58,7 @@ TEST(Interpreter, CmdOnTheNtFamilyCommandComOnEveryOtherPlatform) {
     const char* line;
   };
   const Case cases[] = {
-      {2, "cmd.exe /c netsh interface show interface"},
+      {2, "cmd.exe /d /c netsh interface show interface"},  // no AutoRun commands first
       {0, "command.com /c netsh interface show interface"},   // Win32s
       {1, "command.com /c netsh interface show interface"},   // Windows 95/98/Me
       {3, "command.com /c netsh interface show interface"},
@@ -67,8 +67,8 @@ TEST(Interpreter, CmdOnTheNtFamilyCommandComOnEveryOtherPlatform) {
   for (const Case& c : cases) {
     EXPECT_EQ(InterpreterCommandLine(c.platformId, "netsh interface show interface"), c.line);
   }
-  EXPECT_EQ(InterpreterCommandLine(2, ""), "cmd.exe /c ");
-  EXPECT_EQ(InterpreterCommandLine(2, "a \"%x%\" & b"), "cmd.exe /c a \"%x%\" & b");
+  EXPECT_EQ(InterpreterCommandLine(2, ""), "cmd.exe /d /c ");
+  EXPECT_EQ(InterpreterCommandLine(2, "a \"%x%\" & b"), "cmd.exe /d /c a \"%x%\" & b");
 }
 
 TEST(Interpreter, StartedByItsFullPathInTheSystemDirectory) {

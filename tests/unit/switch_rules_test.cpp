@@ -58,7 +58,13 @@ TEST(SwitchNameCheck, RefusesWhatCouldChangeTheCommandLine) {
       {"a\"b", false},
       {"\" & calc & \"", false},
       {"%PATH%", false},
-      {"100%", false},
+      {"a%b%c", false},
+      {"%%", false},
+      {"50% 或 60%", false},  // a pair, whatever lies between
+      {"100%", true},         // a lone one cannot expand
+      {"LAN 100%", true},
+      {"%", true},
+      {"% 本地", true},
       {"a\rb", false},
       {"a\nb", false},
       {"a\tb", false},
