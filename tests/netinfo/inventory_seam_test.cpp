@@ -34,6 +34,7 @@ struct FakeNetwork {
   std::vector<FakeAdapter> adapters;
   DWORD adaptersSecondResult = NO_ERROR;
   bool noAdapters = false;                      // the first call says there are none
+  bool scattered = false;  // nodes out of memory order with gaps between, as Windows may lay them
   std::map<DWORD, std::vector<std::string>> dns;  // an index not here: its query fails
   DWORD dnsSecondResult = NO_ERROR;
   std::vector<FakeInterface> interfaces;
@@ -70,24 +71,37 @@ void FillAddressList(IP_ADDR_STRING* first, IP_ADDR_STRING** spare,
 
 std::size_t SparesFor(std::size_t entries) { return entries > 1 ? entries - 1 : 0; }
 
+constexpr std::size_t kNodeGap = 24;
+
+// Node i of the list: packed in order, or scattered with the first node at
+// the buffer's start and the others after it from the far end backwards.
+IP_ADAPTER_INFO* NodeAt(PIP_ADAPTER_INFO buffer, std::size_t i) {
+  if (!fake->scattered) return buffer + i;
+  const std::size_t slot = i == 0 ? 0 : fake->adapters.size() - i;
+  return reinterpret_cast<IP_ADAPTER_INFO*>(reinterpret_cast<char*>(buffer) +
+                                            slot * (sizeof(IP_ADAPTER_INFO) + kNodeGap));
+}
+
 DWORD WINAPI FakeGetAdaptersInfo(PIP_ADAPTER_INFO buffer, PULONG size) {
   if (fake->noAdapters) return ERROR_NO_DATA;
   std::size_t spares = 0;
   for (const FakeAdapter& adapter : fake->adapters) {
     spares += SparesFor(adapter.addresses.size()) + SparesFor(adapter.gateways.size());
   }
-  const ULONG needed = static_cast<ULONG>(fake->adapters.size() * sizeof(IP_ADAPTER_INFO) +
+  const std::size_t nodeSize = sizeof(IP_ADAPTER_INFO) + (fake->scattered ? kNodeGap : 0);
+  const ULONG needed = static_cast<ULONG>(fake->adapters.size() * nodeSize +
                                           spares * sizeof(IP_ADDR_STRING));
   if (buffer == nullptr || *size < needed) {
     *size = needed;
     return ERROR_BUFFER_OVERFLOW;
   }
   if (fake->adaptersSecondResult != NO_ERROR) return fake->adaptersSecondResult;
-  auto* spare = reinterpret_cast<IP_ADDR_STRING*>(buffer + fake->adapters.size());
+  auto* spare = reinterpret_cast<IP_ADDR_STRING*>(reinterpret_cast<char*>(buffer) +
+                                                  fake->adapters.size() * nodeSize);
   for (std::size_t i = 0; i < fake->adapters.size(); ++i) {
     const FakeAdapter& adapter = fake->adapters[i];
-    IP_ADAPTER_INFO& node = buffer[i];
-    node.Next = i + 1 < fake->adapters.size() ? &buffer[i + 1] : nullptr;
+    IP_ADAPTER_INFO& node = *NodeAt(buffer, i);
+    node.Next = i + 1 < fake->adapters.size() ? NodeAt(buffer, i + 1) : nullptr;
     CopyText(node.AdapterName, sizeof node.AdapterName, adapter.name);
     CopyText(node.Description, sizeof node.Description, adapter.description);
     node.AddressLength = adapter.addressLength;
@@ -150,7 +164,8 @@ DWORD WINAPI FakeGetFriendlyName(HANDLE config, PWCHAR name, PWCHAR buffer, DWOR
   fake->lookupHandles.push_back(config);
   EXPECT_EQ(size, 255u);
   if (config != &fakeHandle) return ERROR_INVALID_HANDLE;
-  const auto found = fake->friendlyNames.find(name);
+  // Read no further than the 128 code units of the interface table's name.
+  const auto found = fake->friendlyNames.find(std::wstring(name, wcsnlen(name, 128)));
   if (found == fake->friendlyNames.end()) return ERROR_NOT_FOUND;
   std::memcpy(buffer, found->second.c_str(),
               std::min<std::size_t>(size, (found->second.size() + 1) * sizeof(wchar_t)));
@@ -231,6 +246,54 @@ TEST_F(Discovery, EveryFieldOfEveryAdapterInListOrder) {
   EXPECT_EQ(b.SecondaryDns, "");
   EXPECT_EQ(network_.connects, 1);
   EXPECT_EQ(network_.disconnects, 1);
+}
+
+// Windows does not promise nodes one after the other: only Next leads on.
+TEST_F(Discovery, NodesAreFollowedByNextWhereverTheyLie) {
+  FakeAdapter second = Adapter(kGuidB, 12);
+  second.addresses = {{"10.0.0.2", "255.0.0.0"}, {"10.0.0.3", "255.0.0.0"}};
+  FakeAdapter third = Adapter("{33333333-CCCC-4000-8000-00000000000C}", 13);
+  third.gateways = {"172.16.0.1", "172.16.0.2"};
+  network_.adapters = {Adapter(kGuidA, 11), second, third};
+  network_.scattered = true;
+  std::vector<AdapterRecord> records;
+  ASSERT_EQ(EnumerateAdapters(kFakeFunctions, records), 3);
+  EXPECT_EQ(records[0].AdapterName, kGuidA);
+  EXPECT_EQ(records[1].AdapterName, kGuidB);
+  EXPECT_EQ(records[1].IpAddress, "10.0.0.2");
+  EXPECT_EQ(records[2].AdapterName, "{33333333-CCCC-4000-8000-00000000000C}");
+  EXPECT_EQ(records[2].Description, "Intel(R) PRO/1000 MT Network Connection #13");
+  EXPECT_EQ(records[2].Gateway, "172.16.0.1");
+}
+
+// Both 256-byte buffers full to their end, with no zero code unit in them:
+// the lookup gets the interface name ended within its buffer, and neither
+// text is read past its 256 bytes.
+TEST_F(Discovery, FullNameBuffersAreReadNoFurtherThanTheirEnd) {
+  const std::wstring full(128, L'N');
+  network_.interfaces = {{11, full}};
+  // The lookup writes 255 bytes: 127 whole code units and the low byte of the last.
+  network_.friendlyNames = {{full.substr(0, 127), std::wstring(200, L'F')}};
+  ConnectionNameTable table;
+  BuildConnectionNameTable(kFakeFunctions, table);
+  ASSERT_EQ(table.size(), 1u);
+  EXPECT_EQ(table[0].Name, std::string(128, 'N'));
+  EXPECT_EQ(table[0].FriendlyName, std::string(128, 'F'));
+}
+
+// The connection names come in the OEM code page, as netsh reads its command
+// line on a console. On a Chinese system that is 936 like the ANSI code page;
+// the test runs a second time in a locale whose two code pages differ.
+TEST_F(Discovery, FriendlyNamesComeInTheOemCodePage) {
+  if (GetACP() == GetOEMCP()) GTEST_SKIP() << "the ANSI and OEM code pages are both " << GetACP();
+  ASSERT_EQ(GetOEMCP(), 850u);
+  ASSERT_EQ(GetACP(), 1252u);
+  network_.interfaces = {{11, kDeviceA}};
+  network_.friendlyNames = {{kDeviceA, L"Connexion r\u00E9seau"}};
+  ConnectionNameTable table;
+  BuildConnectionNameTable(kFakeFunctions, table);
+  ASSERT_EQ(table.size(), 1u);
+  EXPECT_EQ(table[0].FriendlyName, "Connexion r\x82seau");  // 0xE9 in the ANSI code page
 }
 
 TEST_F(Discovery, DnsServersAsThePerAdapterListGivesThem) {
