@@ -10,14 +10,16 @@
 #include "switching/switch_operation.h"
 #include "ui/control_table.h"
 #include "ui/picture_box.h"
+#include "ui/program_end.h"
 #include "ui/settings_window.h"
 #include "ui/status_bar.h"
 #include "ui/window_class.h"
 #include "ui/window_state.h"
 
+const char kMainWindowClass[] = "MelvorinMainWindow";
+
 namespace {
 
-constexpr char kMainWindowClass[] = "MelvorinMainWindow";
 constexpr int kOuterWidth = 226;
 constexpr int kOuterHeight = 156;
 constexpr DWORD kButtonStyle = WS_TABSTOP | BS_PUSHBUTTON | BS_CENTER | BS_VCENTER;
@@ -33,37 +35,34 @@ constexpr ControlDescription kControls[] = {
      0},
 };
 
-struct MainWindowState {
-  HWND window = nullptr;  // null once destroyed: a switch still running must not touch it
+struct MainWindowState : WindowLifetime {
   HWND hiddenOwner = nullptr;
   HWND focus = nullptr;   // the control that had the focus when the window was left
   std::vector<StatusPane> panes;
-  int runningSwitches = 0;
-  bool ownedByWindow = false;  // from its successful creation on, the window frees this
 
   HWND Control(int id) const { return GetDlgItem(window, id); }
 };
 
-// What a switch reports through. It outlives the window when the window is
-// closed during the switch, and then does nothing.
+// What a switch reports through, while it holds the window's state. The
+// window may be closed during the switch's waits: then it does nothing.
 class MainSwitchView : public SwitchView {
  public:
   explicit MainSwitchView(MainWindowState* state) : state_(state) {}
 
   void ClearStatus() override {
-    if (state_->window == nullptr) return;
+    if (state_->Gone()) return;
     state_->panes.clear();
     ApplyStatusPanes(state_->Control(kMainStatusBarId), state_->panes);
   }
 
   void AddStatusPane(const std::string& message) override {
-    if (state_->window == nullptr) return;
+    if (state_->Gone()) return;
     state_->panes.push_back(MessagePane(message));
     ApplyStatusPanes(state_->Control(kMainStatusBarId), state_->panes);
   }
 
   void SetSwitchButtons(SwitchDirection direction) override {
-    if (state_->window == nullptr) return;
+    if (state_->Gone()) return;
     HWND intranet = state_->Control(kIntranetButtonId);
     HWND extranet = state_->Control(kExtranetButtonId);
     const bool toIntranet = direction == SwitchDirection::ToIntranet;
@@ -78,11 +77,8 @@ class MainSwitchView : public SwitchView {
   MainWindowState* state_;
 };
 
-MainWindowState* StateOf(HWND window) { return StateOfWindow<MainWindowState>(window); }
-
-LRESULT OnCreate(HWND window) {
-  MainWindowState* state = StateOf(window);
-  if (!CreateControls(window, kControls, WindowFont())) return -1;
+LRESULT OnCreate(MainWindowState* state) {
+  if (!CreateControls(state->window, kControls, WindowFont())) return -1;
   state->panes = {InitialStatusPane()};
   ApplyStatusPanes(state->Control(kMainStatusBarId), state->panes);
   return 0;
@@ -97,55 +93,48 @@ void OnSettingsButton(MainWindowState* state) {
                      state->hiddenOwner);
 }
 
-void OnCommand(HWND window, int id, int notification) {
-  MainWindowState* state = StateOf(window);
+void OnCommand(MainWindowState* state, int id, int notification) {
   if (id == IDCANCEL) {  // Esc, through the dialog keys
-    PostMessageA(window, WM_CLOSE, 0, 0);
+    PostMessageA(state->window, WM_CLOSE, 0, 0);
     return;
   }
   if (notification != BN_CLICKED) return;
   switch (id) {
-    case kIntranetButtonId: OnSwitchButton(window, SwitchDirection::ToIntranet); break;
-    case kExtranetButtonId: OnSwitchButton(window, SwitchDirection::ToExtranet); break;
+    case kIntranetButtonId: OnSwitchButton(state->window, SwitchDirection::ToIntranet); break;
+    case kExtranetButtonId: OnSwitchButton(state->window, SwitchDirection::ToExtranet); break;
     case kSettingsButtonId: OnSettingsButton(state); break;
   }
 }
 
-void OnActivate(HWND window, bool active, bool minimized) {
-  if (!minimized) KeepFocusAcrossActivation(window, active, &StateOf(window)->focus);
+void OnActivate(MainWindowState* state, bool active, bool minimized) {
+  if (!minimized) KeepFocusAcrossActivation(state->window, active, &state->focus);
 }
 
-// The last window of the program ends its loop. A window that fails while it
-// is made has no loop yet: the quit would only cut the error box short.
-void OnDestroy(HWND window) {
-  if (StateOf(window)->ownedByWindow) PostQuitMessage(0);
-}
-
-void OnNcDestroy(HWND window) {
-  MainWindowState* state = StateOf(window);
-  SetWindowLongPtrA(window, GWLP_USERDATA, 0);
-  state->window = nullptr;
-  if (state->ownedByWindow && state->runningSwitches == 0) delete state;
+// A window that fails while it is made has no loop yet: the quit would only
+// cut the error box short.
+void OnDestroy(MainWindowState* state) {
+  if (state->ownedByWindow) QuitAfterLastProgramWindow(state->window);
 }
 
 LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NCCREATE) AttachWindowState<MainWindowState>(window, lParam);
+  const StateInUse<MainWindowState> held(window);
+  MainWindowState* state = held.Get();
+  if (state == nullptr) return DefWindowProcA(window, message, wParam, lParam);
   switch (message) {
-    case WM_NCCREATE:
-      AttachWindowState<MainWindowState>(window, lParam);
-      break;
     case WM_CREATE:
-      return OnCreate(window);
+      return OnCreate(state);
     case WM_COMMAND:
-      OnCommand(window, LOWORD(wParam), HIWORD(wParam));
+      OnCommand(state, LOWORD(wParam), HIWORD(wParam));
       return 0;
     case WM_ACTIVATE:
-      OnActivate(window, LOWORD(wParam) != WA_INACTIVE, HIWORD(wParam) != 0);
+      OnActivate(state, LOWORD(wParam) != WA_INACTIVE, HIWORD(wParam) != 0);
       return 0;
     case WM_DESTROY:
-      OnDestroy(window);
+      OnDestroy(state);
       return 0;
     case WM_NCDESTROY:
-      OnNcDestroy(window);
+      DetachWindowState(window, state);
       break;
   }
   return DefWindowProcA(window, message, wParam, lParam);
@@ -154,13 +143,10 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
 }  // namespace
 
 void UseSwitchViewOf(HWND window, const std::function<void(SwitchView&)>& work) {
-  MainWindowState* state = StateOf(window);
-  if (state == nullptr) return;
-  ++state->runningSwitches;
-  MainSwitchView view(state);
+  const StateInUse<MainWindowState> held(window);
+  if (held.Get() == nullptr) return;
+  MainSwitchView view(held.Get());
   work(view);
-  // The window may have been closed while the work dispatched messages.
-  if (--state->runningSwitches == 0 && state->window == nullptr) delete state;
 }
 
 HWND CreateMainWindow(HINSTANCE instance, HWND hiddenOwner) {

@@ -8,6 +8,8 @@
 
 #include "switching/switch_operation.h"
 
+extern const char kMainWindowClass[];
+
 // Control identifiers; 1 and 2 are IDOK and IDCANCEL of the dialog keys.
 enum MainWindowControl {
   kIntranetButtonId = 101,  // 内网 "使用内网"
@@ -22,6 +24,6 @@ enum MainWindowControl {
 HWND CreateMainWindow(HINSTANCE instance, HWND hiddenOwner);
 
 // Runs the work with the window's SwitchView, as its switch buttons run
-// SwitchNetwork. The work may outlive the window (it is closed while the work
-// dispatches messages); the view then touches nothing.
+// SwitchNetwork. The window may be closed while the work dispatches
+// messages; the view then touches nothing.
 void UseSwitchViewOf(HWND mainWindow, const std::function<void(SwitchView&)>& work);

@@ -14,6 +14,7 @@
 #include "ui/label.h"
 #include "ui/list_view.h"
 #include "ui/picture_box.h"
+#include "ui/program_end.h"
 #include "ui/window_class.h"
 #include "ui/window_state.h"
 
@@ -71,18 +72,13 @@ struct DisabledWindow {
   bool wasEnabled;
 };
 
-struct SettingsWindowState {
-  HWND window = nullptr;
+struct SettingsWindowState : WindowLifetime {
   ScopedGdiObject<HFONT> listFont;
-  std::vector<DisabledWindow> disabled;  // given their states back on close
-  bool* destroyed = nullptr;             // tells the modal loop the window is gone
+  std::vector<DisabledWindow> disabled;  // given their states back when it goes
   HWND focus = nullptr;                  // the control that had the focus when it was left
-  bool ownedByWindow = false;            // from its successful creation on, the window frees this
 
   HWND Control(int id) const { return GetDlgItem(window, id); }
 };
-
-SettingsWindowState* StateOf(HWND window) { return StateOfWindow<SettingsWindowState>(window); }
 
 std::string TextOf(HWND control) {
   const int length = GetWindowTextLengthA(control);
@@ -143,6 +139,24 @@ void TakeClickedRow(SettingsWindowState* state) {
   SetWindowTextA(state->Control(kAdapterEditId), ListCellText(list, row, 2).c_str());
 }
 
+// A task-modal box without an owner disables the thread's windows and is
+// gone before it enables them again, so Windows finds no window of the
+// program to give the activation back to, and the next keys would go to
+// another program. The settings window takes it back here, with the focus
+// where it was. False when the window was closed while the box was up.
+bool ShowTaskModalBox(SettingsWindowState* state, const char* text, const char* title,
+                      UINT icon) {
+  KeepFocusAcrossActivation(state->window, false, &state->focus);
+  MessageBoxA(nullptr, text, title, MB_OK | MB_TASKMODAL | icon);
+  if (state->Gone()) return false;
+  SetForegroundWindow(state->window);
+  // Already active again, it has had no activation to give the focus back on.
+  if (GetActiveWindow() == state->window) {
+    KeepFocusAcrossActivation(state->window, true, &state->focus);
+  }
+  return true;
+}
+
 // Both writes are made, in this order, whatever the first did. A failure is
 // said, and the boxes keep what the user picked or typed.
 void StoreAdapterPair(SettingsWindowState* state, const PairSide& side) {
@@ -151,27 +165,25 @@ void StoreAdapterPair(SettingsWindowState* state, const PairSide& side) {
   const bool adapterWritten =
       WriteProfileValue(side.adapterKey, TextOf(state->Control(kAdapterEditId)));
   if (!connectionWritten || !adapterWritten) {
-    MessageBoxA(nullptr, "添加失败", side.failureTitle, MB_OK | MB_ICONERROR | MB_TASKMODAL);
+    ShowTaskModalBox(state, "添加失败", side.failureTitle, MB_ICONERROR);
     return;
   }
-  MessageBoxA(nullptr, "添加成功", side.successTitle, MB_OK | MB_TASKMODAL);
+  if (!ShowTaskModalBox(state, "添加成功", side.successTitle, 0)) return;
   SetWindowTextA(state->Control(kConnectionEditId), "");
   SetWindowTextA(state->Control(kAdapterEditId), "");
 }
 
-LRESULT OnCreate(HWND window) {
-  SettingsWindowState* state = StateOf(window);
-  if (!CreateControls(window, kControls, WindowFont())) return -1;
+LRESULT OnCreate(SettingsWindowState* state) {
+  if (!CreateControls(state->window, kControls, WindowFont())) return -1;
   SendMessageA(state->Control(kConnectionEditId), EM_LIMITTEXT, 0, 0);
   SendMessageA(state->Control(kAdapterEditId), EM_LIMITTEXT, 0, 0);
   SetUpList(state);
   return 0;
 }
 
-void OnCommand(HWND window, int id, int notification) {
-  SettingsWindowState* state = StateOf(window);
+void OnCommand(SettingsWindowState* state, int id, int notification) {
   if (id == IDCANCEL) {  // Esc, through the dialog keys
-    PostMessageA(window, WM_CLOSE, 0, 0);
+    PostMessageA(state->window, WM_CLOSE, 0, 0);
     return;
   }
   if (notification != BN_CLICKED) return;
@@ -184,83 +196,87 @@ void OnCommand(HWND window, int id, int notification) {
 
 // Only a click takes a row: the selection moved by keys changes no box, and
 // the header's clicks sort nothing.
-void OnNotify(HWND window, const NMHDR* notice) {
+void OnNotify(SettingsWindowState* state, const NMHDR* notice) {
   if (notice->idFrom == kAdapterListId && notice->code == static_cast<UINT>(NM_CLICK)) {
-    TakeClickedRow(StateOf(window));
+    TakeClickedRow(state);
   }
 }
 
-void OnClose(HWND window) {
-  SettingsWindowState* state = StateOf(window);
+// Before the window goes, so that Windows can give the activation to the
+// window that had it before.
+void GiveBackEnabledStates(SettingsWindowState* state) {
   for (const DisabledWindow& earlier : state->disabled) {
     if (IsWindow(earlier.window)) EnableWindow(earlier.window, earlier.wasEnabled);
   }
   state->disabled.clear();
-  DestroyWindow(window);
 }
 
-void OnNcDestroy(HWND window) {
-  SettingsWindowState* state = StateOf(window);
-  SetWindowLongPtrA(window, GWLP_USERDATA, 0);
-  if (state->destroyed != nullptr) *state->destroyed = true;
-  if (state->ownedByWindow) delete state;
+void OnClose(SettingsWindowState* state) {
+  GiveBackEnabledStates(state);
+  DestroyWindow(state->window);
+}
+
+// Also when it goes without being closed: with its owner, or at the end.
+void OnDestroy(SettingsWindowState* state) {
+  GiveBackEnabledStates(state);
+  if (state->ownedByWindow) QuitAfterLastProgramWindow(state->window);
 }
 
 LRESULT CALLBACK SettingsWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NCCREATE) AttachWindowState<SettingsWindowState>(window, lParam);
+  const StateInUse<SettingsWindowState> held(window);
+  SettingsWindowState* state = held.Get();
+  if (state == nullptr) return DefWindowProcA(window, message, wParam, lParam);
   switch (message) {
-    case WM_NCCREATE:
-      AttachWindowState<SettingsWindowState>(window, lParam);
-      break;
     case WM_CREATE:
-      return OnCreate(window);
+      return OnCreate(state);
     case WM_COMMAND:
-      OnCommand(window, LOWORD(wParam), HIWORD(wParam));
+      OnCommand(state, LOWORD(wParam), HIWORD(wParam));
       return 0;
     case WM_NOTIFY:
-      OnNotify(window, reinterpret_cast<const NMHDR*>(lParam));
+      OnNotify(state, reinterpret_cast<const NMHDR*>(lParam));
       return 0;
     case WM_ACTIVATE:
       if (HIWORD(wParam) == 0) {
-        KeepFocusAcrossActivation(window, LOWORD(wParam) != WA_INACTIVE, &StateOf(window)->focus);
+        KeepFocusAcrossActivation(window, LOWORD(wParam) != WA_INACTIVE, &state->focus);
       }
       return 0;
     case WM_CLOSE:
-      OnClose(window);
+      OnClose(state);
+      return 0;
+    case WM_DESTROY:
+      OnDestroy(state);
       return 0;
     case WM_NCDESTROY:
-      OnNcDestroy(window);
+      DetachWindowState(window, state);
       break;
   }
   return DefWindowProcA(window, message, wParam, lParam);
 }
 
 
-struct WindowsToDisable {
-  HWND settings;
-  std::vector<DisabledWindow>* noted;
-};
-
 BOOL CALLBACK DisableParentless(HWND window, LPARAM context) {
-  auto* search = reinterpret_cast<WindowsToDisable*>(context);
-  if (window != search->settings && (GetWindowLongA(window, GWL_STYLE) & WS_CHILD) == 0) {
+  auto* state = reinterpret_cast<SettingsWindowState*>(context);
+  if (window != state->window && (GetWindowLongA(window, GWL_STYLE) & WS_CHILD) == 0) {
     const bool wasEnabled = EnableWindow(window, FALSE) == FALSE;
-    search->noted->push_back(DisabledWindow{window, wasEnabled});
+    state->disabled.push_back(DisabledWindow{window, wasEnabled});
   }
   return TRUE;
 }
 
-// The main loop's delivery until the window is gone; a quit that comes
-// meanwhile is left for the main loop.
-void RunUntilDestroyed(const bool& destroyed) {
+// The main loop's delivery until the window is gone. A quit, or a queue that
+// fails, ends it early: the quit is left for the main loop, and the window
+// is closed all the same, so that nothing stays disabled behind it.
+void RunUntilGone(SettingsWindowState* state) {
   MSG message;
-  while (!destroyed) {
+  while (!state->Gone()) {
     const BOOL got = GetMessageA(&message, nullptr, 0, 0);
-    if (got == 0) {
-      PostQuitMessage(static_cast<int>(message.wParam));
-      return;
+    if (got > 0) {
+      DeliverMessage(&message);
+      continue;
     }
-    if (got < 0) return;
-    DeliverMessage(&message);
+    if (got == 0) PostQuitMessage(static_cast<int>(message.wParam));
+    OnClose(state);
   }
 }
 
@@ -281,14 +297,15 @@ bool OpenSettingsWindow(HINSTANCE instance, HWND hiddenOwner) {
                                 top, kOuterWidth, kOuterHeight, hiddenOwner, nullptr, instance,
                                 state.get());
   if (window == nullptr) return false;
-  SettingsWindowState* attached = state.release();
-  attached->ownedByWindow = true;
-  bool destroyed = false;
-  attached->destroyed = &destroyed;
-  InsertAdapterColumns(attached);
+  // Held by this call too, while its loop runs: the window may go inside it.
+  const StateInUse<SettingsWindowState> held(state.release());
+  SettingsWindowState* opened = held.Get();
+  opened->ownedByWindow = true;
+  InsertAdapterColumns(opened);
   ShowWindow(window, SW_SHOW);
-  WindowsToDisable search = {window, &attached->disabled};
-  EnumThreadWindows(GetCurrentThreadId(), DisableParentless, reinterpret_cast<LPARAM>(&search));
-  RunUntilDestroyed(destroyed);
+  if (!opened->Gone()) {
+    EnumThreadWindows(GetCurrentThreadId(), DisableParentless, reinterpret_cast<LPARAM>(opened));
+  }
+  RunUntilGone(opened);
   return true;
 }

@@ -34,8 +34,10 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     return -1;
   }
   const int exitCode = RunMessageLoop();
-  FreeBoundLibraries();
   DestroyWindow(hiddenOwner);
   OleUninitialize();
+  // After COM has let go: once a page was opened, it may hold objects of the
+  // shell, which was loaded by name.
+  FreeBoundLibraries();
   return exitCode;
 }

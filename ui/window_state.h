@@ -1,8 +1,52 @@
-// A window's state: a struct made by whoever creates the window, handed in
-// as the creation parameter and attached to the window in WM_NCCREATE.
+// A window's state and how long it lives.
+//
+// Whoever creates a window makes its state, a struct derived from
+// WindowLifetime, and hands it in as the creation parameter; WM_NCCREATE
+// attaches it to the window (AttachWindowState). Once the window has been
+// made whole, the creator sets ownedByWindow and the window owns the state.
+//
+// The window is gone from WM_NCDESTROY on, and its handler then sets
+// `window` to null. A handler may run a nested loop (a message box, a modal
+// loop, a wait for a command) inside which its window is destroyed, also
+// from outside: another program may post WM_CLOSE to any window at any time,
+// a disabled one too. So every handler, and whoever runs a window's own loop,
+// holds the state with a StateInUse while it runs, and the state ends with
+// whichever comes last: WM_NCDESTROY or the end of the outermost hold.
+//
+// After a nested loop, a handler asks Gone() before it touches its window,
+// the window's controls or anything else of the state besides.
+//
+// A state that ends is poisoned first, and every hold checks at its end
+// that its state is not: a state freed while a handler still held it ends
+// the program at once, instead of letting the handler go on through freed
+// memory.
 #pragma once
 
 #include <windows.h>
+
+#include <cstdint>
+
+struct WindowLifetime {
+  HWND window = nullptr;       // null from WM_NCDESTROY on
+  int holds = 0;               // handlers and loops that use the state right now
+  bool ownedByWindow = false;  // from its successful creation on, the window frees it
+  std::uint32_t mark = kLiveMark;
+
+  bool Gone() const { return window == nullptr; }
+
+  static constexpr std::uint32_t kLiveMark = 0x57494E44;   // "WIND"
+  static constexpr std::uint32_t kEndedMark = 0xDEADDEAD;
+
+  WindowLifetime() = default;
+  WindowLifetime(const WindowLifetime&) = delete;
+  WindowLifetime& operator=(const WindowLifetime&) = delete;
+
+ protected:
+  ~WindowLifetime() {
+    mark = kEndedMark;
+    window = nullptr;
+  }
+};
 
 template <typename State>
 State* StateOfWindow(HWND window) {
@@ -18,3 +62,33 @@ void AttachWindowState(HWND window, LPARAM createParameters) {
   state->window = window;
   SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(state));
 }
+
+// In WM_NCDESTROY: the window lets go of its state, which ends as soon as
+// nothing holds it any more.
+inline void DetachWindowState(HWND window, WindowLifetime* state) {
+  SetWindowLongPtrA(window, GWLP_USERDATA, 0);
+  state->window = nullptr;
+}
+
+// Holds the state of a window for as long as it lives; null when the window
+// has none (before WM_NCCREATE, after WM_NCDESTROY).
+template <typename State>
+class StateInUse {
+ public:
+  explicit StateInUse(HWND window) : StateInUse(StateOfWindow<State>(window)) {}
+  explicit StateInUse(State* state) : state_(state) {
+    if (state_ != nullptr) ++state_->holds;
+  }
+  ~StateInUse() {
+    if (state_ == nullptr) return;
+    if (state_->mark != WindowLifetime::kLiveMark) __builtin_trap();
+    if (--state_->holds == 0 && state_->Gone() && state_->ownedByWindow) delete state_;
+  }
+  StateInUse(const StateInUse&) = delete;
+  StateInUse& operator=(const StateInUse&) = delete;
+
+  State* Get() const { return state_; }
+
+ private:
+  State* state_;
+};

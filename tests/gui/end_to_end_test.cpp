@@ -29,6 +29,8 @@ std::string On(const std::string& name) {
   return "netsh interface set interface \"" + name + "\" enabled\r\n";
 }
 
+// The keys go where the program leaves the activation and the focus: the
+// test never sets either itself.
 TEST(EndToEnd, PickBothConnectionsInTheSettingsThenSwitchBothWays) {
   StandinConnectionNames names;
   ASSERT_GE(names.Names().size(), 2u) << "Wine lists fewer than two interfaces";
@@ -41,14 +43,16 @@ TEST(EndToEnd, PickBothConnectionsInTheSettingsThenSwitchBothWays) {
   ASSERT_TRUE(program.Started());
   HWND main = WaitForWindow(program.ProcessId(), "", kProgramTitle);
   ASSERT_NE(main, nullptr);
-  SetForegroundWindow(main);
-  ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == main; }));
+  ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == main; }))
+      << "started, the program is not in front: " << WindowText(GetForegroundWindow());
 
   // The settings: list the adapters, add the first row as the intranet and
   // the second as the extranet.
-  Click(GetDlgItem(main, kSettingsButtonId));
+  HWND settingsButton = GetDlgItem(main, kSettingsButtonId);
+  Click(settingsButton);
   HWND settings = WaitForWindow(program.ProcessId(), kSettingsWindowClass, "");
   ASSERT_NE(settings, nullptr);
+  EXPECT_TRUE(WaitFor([&] { return GetForegroundWindow() == settings; }));
   HWND list = GetDlgItem(settings, kAdapterListId);
   Click(GetDlgItem(settings, kFillListButtonId));
   ASSERT_TRUE(WaitFor([&] { return ListRows(list) >= 2; }));
@@ -66,23 +70,39 @@ TEST(EndToEnd, PickBothConnectionsInTheSettingsThenSwitchBothWays) {
   };
   for (const Add& add : {Add{0, kAddIntranetButtonId, "内网网卡信息添加成功"},
                          Add{1, kAddExtranetButtonId, "外网网卡信息添加成功"}}) {
+    SCOPED_TRACE(add.title);
     ClickAt(ListRowCentre(list, add.row));
     const std::string adapter = ListText(list, add.row, 2);
     ASSERT_TRUE(WaitFor([&] { return AnsweredText(GetDlgItem(settings, kAdapterEditId)) == adapter; }));
-    Click(GetDlgItem(settings, add.button));
-    const MessageBoxSeen box = ReadAndDismissMessageBox(program.ProcessId());
+    HWND button = GetDlgItem(settings, add.button);
+    Click(button);
+    const MessageBoxSeen box = ReadMessageBox(program.ProcessId());
+    ASSERT_NE(box.box, nullptr);
     EXPECT_EQ(box.title, add.title);
     EXPECT_EQ(box.text, "添加成功");
+    // Task-modal: the settings window takes no input while the box is up.
+    EXPECT_FALSE(IsWindowEnabled(settings));
+    ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == box.box; }));
+    PressKeys({VK_RETURN});
+    ASSERT_TRUE(WaitFor([&] { return !IsWindow(box.box); }));
     ASSERT_TRUE(WaitFor([&] { return AnsweredText(GetDlgItem(settings, kAdapterEditId)).empty(); }));
+    // The keyboard is back where it was before the box.
+    EXPECT_TRUE(WaitFor([&] {
+      return GetForegroundWindow() == settings && FocusInThreadOf(settings) == button;
+    })) << "in front: " << WindowText(GetForegroundWindow());
   }
-  SetForegroundWindow(settings);
-  ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == settings; }))
-      << WindowText(GetForegroundWindow());
+  // Tab goes on from the last button to the first edit box.
+  PressKeys({VK_TAB});
+  EXPECT_TRUE(WaitFor([&] { return FocusInThreadOf(settings) == GetDlgItem(settings, kConnectionEditId); }));
   PressKeys({VK_ESCAPE});
   const bool closed = WaitFor([&] { return !IsWindow(settings); });
   if (!closed) SavePng(CaptureScreen(), ArtifactFolder() + "end-to-end-not-closed.png");
   ASSERT_TRUE(closed);
   ASSERT_TRUE(WaitFor([&] { return IsWindowEnabled(main) != FALSE; }));
+  // The main window is in front again, its focus on the button that opened the settings.
+  EXPECT_TRUE(WaitFor([&] {
+    return GetForegroundWindow() == main && FocusInThreadOf(main) == settingsButton;
+  })) << "in front: " << WindowText(GetForegroundWindow());
   EXPECT_EQ(ReadWholeFile(installed.File("melvorin.ini")),
             "[network]\r\n"
             "IntranetConnectName=" + intranet + "\r\n"
@@ -109,8 +129,7 @@ TEST(EndToEnd, PickBothConnectionsInTheSettingsThenSwitchBothWays) {
   Sleep(300);
   SaveWindowScreenshot(main, "end-to-end-main");
 
-  SetForegroundWindow(main);
-  ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == main; }));
+  EXPECT_EQ(GetForegroundWindow(), main);
   PressKeys({VK_MENU, VK_F4});
   EXPECT_EQ(program.WaitForExit(20000), 0u);
 }

@@ -63,7 +63,6 @@ class MainWindowTest : public testing::Test {
     owner_ = CreateHiddenOwnerWindow(GetModuleHandleA(nullptr));
     window_ = CreateMainWindow(GetModuleHandleA(nullptr), owner_);
     ASSERT_NE(window_, nullptr);
-    SetForegroundWindow(window_);
     DispatchPendingMessages();
   }
   void TearDown() override {
@@ -216,6 +215,8 @@ TEST_F(MainWindowTest, ASwitchButtonSwitchesTheConnectionsOfTheProfile) {
   EXPECT_TRUE(IsWindowEnabled(Control(kExtranetButtonId)));
 }
 
+// Shown, the window is in front with the focus on its first button: the
+// keys go there without the test's help.
 TEST_F(MainWindowTest, TabAndShiftTabWalkTheThreeButtons) {
   ASSERT_EQ(GetForegroundWindow(), window_);
   ASSERT_EQ(GetFocus(), Control(kIntranetButtonId));
@@ -230,6 +231,7 @@ TEST_F(MainWindowTest, TabAndShiftTabWalkTheThreeButtons) {
 }
 
 TEST_F(MainWindowTest, EscapeClosesTheWindow) {
+  ASSERT_EQ(GetForegroundWindow(), window_);
   PressAndDeliver({VK_ESCAPE});
   EXPECT_FALSE(IsWindow(window_));
   MSG quit;

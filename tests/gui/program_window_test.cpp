@@ -14,6 +14,7 @@
 #include "screenshot.h"
 #include "standin_netsh.h"
 #include "ui/main_window.h"
+#include "ui/settings_window.h"
 #include "window_probe.h"
 
 namespace {
@@ -64,7 +65,7 @@ TEST_P(ProgramClosing, EndsTheProgramWithExitCodeZero) {
   ASSERT_TRUE(program.Started());
   HWND window = WaitForWindow(program.ProcessId(), "", kProgramTitle);
   ASSERT_NE(window, nullptr);
-  SetForegroundWindow(window);
+  // Started, the program is in front: the keys go to it.
   ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == window; }));
   GetParam().close(window);
   EXPECT_EQ(program.WaitForExit(20000), 0u) << GetParam().how;
@@ -99,7 +100,6 @@ TEST(Program, SwitchesByTheProfileBesideItWhereverItIsStarted) {
   HWND bar = GetDlgItem(window, kMainStatusBarId);
   HWND intranet = GetDlgItem(window, kIntranetButtonId);
   HWND extranet = GetDlgItem(window, kExtranetButtonId);
-  SetForegroundWindow(window);
   ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == window; }));
   EXPECT_EQ(AnsweredText(bar), "提示信息：");
   SaveWindowScreenshot(window, "main-window-before-switch");
@@ -174,6 +174,83 @@ TEST(Program, ClosedDuringASwitchRunsTheRemainingCommandAndEndsWithZero) {
   EXPECT_EQ(netsh.State(), "[connections]\r\n本地连接=disabled\r\n本地连接 2=enabled\r\n");
 }
 
+// Windows closed from outside while the settings window is open, or one of
+// its boxes is up: taskkill without /f posts WM_CLOSE to every top-level
+// window of the process, other tools post it to one window, a disabled one
+// too. The program ends with zero once no window of it is left; a state
+// that a handler went on using after its window had freed it would end it
+// at once with a trap.
+struct OutsideClosing {
+  const char* what;
+  bool boxUp;
+  void (*close)(DWORD processId, HWND main, HWND settings, HWND box);
+};
+
+void PrintTo(const OutsideClosing& c, std::ostream* out) { *out << c.what; }
+
+void TaskKill(DWORD processId) {
+  const CapturedRun run = RunCaptured("taskkill /pid " + std::to_string(processId));
+  EXPECT_TRUE(run.finished);
+  EXPECT_EQ(run.exitCode, 0u) << run.output;
+}
+
+const OutsideClosing kOutsideClosings[] = {
+    {"main window closed, then the settings", false,
+     [](DWORD processId, HWND main, HWND settings, HWND) {
+       PostMessageA(main, WM_CLOSE, 0, 0);
+       ASSERT_TRUE(WaitFor([&] { return !IsWindow(main); }));
+       // The settings window is a window of the program: it stays, and the
+       // program with it, until it is closed too.
+       Sleep(500);
+       EXPECT_TRUE(IsWindow(settings));
+       EXPECT_NE(WaitForWindow(processId, kSettingsWindowClass, "", 1000), nullptr);
+       PostMessageA(settings, WM_CLOSE, 0, 0);
+     }},
+    {"settings closed under its box, then the main window", true,
+     [](DWORD, HWND main, HWND settings, HWND box) {
+       PostMessageA(settings, WM_CLOSE, 0, 0);
+       ASSERT_TRUE(WaitFor([&] { return !IsWindow(settings); }));
+       EXPECT_TRUE(IsWindow(box));
+       PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+       ASSERT_TRUE(WaitFor([&] { return !IsWindow(box); }));
+       EXPECT_TRUE(WaitFor([&] { return IsWindowEnabled(main) != FALSE; }));
+       PostMessageA(main, WM_CLOSE, 0, 0);
+     }},
+    {"taskkill with the settings open", false,
+     [](DWORD processId, HWND, HWND, HWND) { TaskKill(processId); }},
+    {"taskkill with a box up", true, [](DWORD processId, HWND, HWND, HWND) { TaskKill(processId); }},
+};
+
+class ProgramClosedFromOutside : public testing::TestWithParam<OutsideClosing> {};
+
+TEST_P(ProgramClosedFromOutside, EndsWithZeroOnceNoWindowIsLeft) {
+  InstalledProgram installed;
+  StartedProgram program("\"" + installed.Path() + "\"", "");
+  ASSERT_TRUE(program.Started());
+  HWND main = WaitForWindow(program.ProcessId(), "", kProgramTitle);
+  ASSERT_NE(main, nullptr);
+  PostMessageA(GetDlgItem(main, kSettingsButtonId), BM_CLICK, 0, 0);
+  HWND settings = WaitForWindow(program.ProcessId(), kSettingsWindowClass, "");
+  ASSERT_NE(settings, nullptr);
+  ASSERT_TRUE(WaitFor([&] { return !IsWindowEnabled(main); }));
+  HWND box = nullptr;
+  if (GetParam().boxUp) {
+    PostMessageA(GetDlgItem(settings, kAddIntranetButtonId), BM_CLICK, 0, 0);
+    box = ReadMessageBox(program.ProcessId()).box;
+    ASSERT_NE(box, nullptr);
+  }
+  GetParam().close(program.ProcessId(), main, settings, box);
+  EXPECT_EQ(program.WaitForExit(20000), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    States, ProgramClosedFromOutside, testing::ValuesIn(kOutsideClosings),
+    [](const testing::TestParamInfo<OutsideClosing>& info) {
+      std::string name;
+      for (const char* c = info.param.what; *c; ++c) name += isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+      return name;
+    });
+
 // A CBT hook of the test's, set on the program's thread before it runs,
 // keeps the main window from being made.
 TEST(Program, WithoutItsMainWindowShowsAnErrorBoxAndEndsWithMinusOne) {
@@ -190,7 +267,7 @@ TEST(Program, WithoutItsMainWindowShowsAnErrorBoxAndEndsWithMinusOne) {
   program.Resume();
 
   const MessageBoxSeen box = ReadAndDismissMessageBox(program.ProcessId(), "main-window-refused");
-  EXPECT_TRUE(box.found);
+  EXPECT_NE(box.box, nullptr);
   EXPECT_EQ(box.title, kProgramTitle);
   EXPECT_EQ(box.text, "无法加载启动窗口。");
   EXPECT_EQ(program.WaitForExit(20000), static_cast<DWORD>(-1));

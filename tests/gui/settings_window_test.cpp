@@ -319,16 +319,63 @@ TEST_F(SettingsWindowTest, AWriteThatFailsIsSaidAndTheBoxesKeepTheirTexts) {
   });
 }
 
+// The keys go where the program leaves the activation and the focus: the
+// test sets neither.
 TEST_F(SettingsWindowTest, EscClosesItAndGivesTheMainWindowItsStateBack) {
   WithSettingsWindow([&](HWND settings) {
-    SetForegroundWindow(settings);
     ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == settings; }));
     EXPECT_TRUE(WaitFor([&] { return !IsWindowEnabled(main_); }));
     EXPECT_FALSE(handlerReturned_);
     PressKeys({VK_ESCAPE});
     EXPECT_TRUE(WaitFor([&] { return !IsWindow(settings); }));
+    // Enabled before the settings window went, the main window is active again.
+    EXPECT_TRUE(WaitFor([&] { return GetForegroundWindow() == main_; }));
+    EXPECT_TRUE(IsChild(main_, FocusInThreadOf(main_)));
   });
   EXPECT_TRUE(IsWindowEnabled(main_));
+}
+
+// Each box keeps the settings window from input while it is up; dismissed
+// with Enter, it leaves the settings window active with the focus on the
+// button that was pressed, so Tab and Esc work on at once.
+TEST_F(SettingsWindowTest, AfterEitherBoxTheKeyboardIsBackInTheSettingsWindow) {
+  struct Case {
+    bool writable;
+    int button;
+    const char* title;
+  };
+  const Case cases[] = {{false, kAddIntranetButtonId, "内网网卡信息添加失败"},
+                        {true, kAddExtranetButtonId, "外网网卡信息添加成功"}};
+  WithSettingsWindow([&](HWND settings) {
+    ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == settings; }));
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.title);
+      // A folder where the file should be cannot be written as a file.
+      const std::string profile = folder_.File("melvorin.ini");
+      if (c.writable) {
+        RemoveDirectoryA(profile.c_str());
+      } else {
+        ASSERT_TRUE(CreateDirectoryA(profile.c_str(), nullptr));
+      }
+      HWND button = Item(settings, c.button);
+      ClickAt(CentreOf(button));
+      const MessageBoxSeen box = ReadMessageBox(GetCurrentProcessId());
+      ASSERT_NE(box.box, nullptr);
+      EXPECT_EQ(box.title, c.title);
+      EXPECT_FALSE(IsWindowEnabled(settings));
+      ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == box.box; }));
+      PressKeys({VK_RETURN});
+      ASSERT_TRUE(WaitFor([&] { return !IsWindow(box.box); }));
+      EXPECT_TRUE(WaitFor([&] {
+        return GetForegroundWindow() == settings && FocusInThreadOf(settings) == button;
+      })) << "in front: " << WindowText(GetForegroundWindow());
+      EXPECT_TRUE(IsWindowEnabled(settings));
+    }
+    PressKeys({VK_TAB});
+    EXPECT_TRUE(WaitFor([&] { return FocusInThreadOf(settings) == Item(settings, kConnectionEditId); }));
+    PressKeys({VK_ESCAPE});
+    EXPECT_TRUE(WaitFor([&] { return !IsWindow(settings); }));
+  });
 }
 
 TEST_F(SettingsWindowTest, ALeftPressOnThePictureOpensTheMakerSite) {

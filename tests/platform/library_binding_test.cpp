@@ -96,7 +96,7 @@ TEST_P(BindingFailureTest, ShowsABoxNamingBothAndEndsTheProcess) {
 
   const MessageBoxSeen box = ReadAndDismissMessageBox(
       probe.ProcessId(), "binding-failure-" + Identifier(c.what));
-  ASSERT_TRUE(box.found) << c.what;
+  ASSERT_NE(box.box, nullptr) << c.what;
   EXPECT_EQ(box.title, kProgramTitle) << c.what;
   // The box shows CR LF as a line break; its static text holds the bytes.
   EXPECT_EQ(box.text, BindingFailureMessage(c.failure, c.library, c.function)) << c.what;

@@ -176,18 +176,37 @@ std::string DialogItemText(HWND dialog, int id) {
   return item != nullptr ? WindowText(item) : std::string();
 }
 
+namespace {
+
+GUITHREADINFO ThreadInfoOf(HWND window) {
+  GUITHREADINFO info = {};
+  info.cbSize = sizeof info;
+  if (!GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info)) info = {};
+  return info;
+}
+
+}  // namespace
+
+HWND FocusInThreadOf(HWND window) { return ThreadInfoOf(window).hwndFocus; }
+HWND ActiveInThreadOf(HWND window) { return ThreadInfoOf(window).hwndActive; }
+
+MessageBoxSeen ReadMessageBox(DWORD processId, const std::string& screenshotName,
+                              DWORD timeoutMs) {
+  MessageBoxSeen seen;
+  seen.box = WaitForWindow(processId, "#32770", "", timeoutMs);
+  if (seen.box == nullptr) return seen;
+  seen.title = WindowText(seen.box);
+  seen.text = DialogItemText(seen.box, kMessageBoxTextId);
+  if (!screenshotName.empty()) {
+    RedrawWindow(seen.box, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    SaveWindowScreenshot(seen.box, screenshotName);
+  }
+  return seen;
+}
+
 MessageBoxSeen ReadAndDismissMessageBox(DWORD processId, const std::string& screenshotName,
                                         DWORD timeoutMs) {
-  MessageBoxSeen seen;
-  HWND box = WaitForWindow(processId, "#32770", "", timeoutMs);
-  if (box == nullptr) return seen;
-  seen.found = true;
-  seen.title = WindowText(box);
-  seen.text = DialogItemText(box, kMessageBoxTextId);
-  if (!screenshotName.empty()) {
-    RedrawWindow(box, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-    SaveWindowScreenshot(box, screenshotName);
-  }
-  PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+  const MessageBoxSeen seen = ReadMessageBox(processId, screenshotName, timeoutMs);
+  if (seen.box != nullptr) PostMessageA(seen.box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
   return seen;
 }

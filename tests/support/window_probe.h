@@ -37,12 +37,20 @@ int ListRows(HWND list);
 std::string ListText(HWND list, int row, int column);
 POINT ListRowCentre(HWND list, int row);  // on the screen
 
-// A message box of the process: its title and text, then dismissed with OK.
-// With a screenshot name, the box is saved as a screenshot first.
+// The window that has the keyboard focus in the thread of the window, and
+// the active window of that thread; null for none.
+HWND FocusInThreadOf(HWND window);
+HWND ActiveInThreadOf(HWND window);
+
+// A message box of the process: its title and text. With a screenshot name,
+// the box is saved as a screenshot first.
 struct MessageBoxSeen {
-  bool found = false;
+  HWND box = nullptr;
   std::string title;
   std::string text;
 };
+MessageBoxSeen ReadMessageBox(DWORD processId, const std::string& screenshotName = "",
+                              DWORD timeoutMs = 20000);
+// The same, then dismissed with its OK button.
 MessageBoxSeen ReadAndDismissMessageBox(DWORD processId, const std::string& screenshotName = "",
                                         DWORD timeoutMs = 20000);
