@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "identifier.h"
 #include "input.h"
 #include "paths.h"
 #include "platform/program_title.h"
@@ -76,11 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(Closing{"Esc", [](HWND) { PressKeys({VK_ESCAPE}); }},
                     Closing{"Alt+F4", [](HWND) { PressKeys({VK_MENU, VK_F4}); }},
                     Closing{"the close button", [](HWND window) { ClickAt(CloseButtonOf(window)); }}),
-    [](const testing::TestParamInfo<Closing>& info) {
-      std::string name;
-      for (const char* c = info.param.how; *c; ++c) name += isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
-      return name;
-    });
+    [](const testing::TestParamInfo<Closing>& info) { return Identifier(info.param.how); });
 
 // Started with another working folder, it takes the profile beside itself;
 // a real click on "使用内网" switches with the stand-in netsh.
@@ -245,11 +242,7 @@ TEST_P(ProgramClosedFromOutside, EndsWithZeroOnceNoWindowIsLeft) {
 
 INSTANTIATE_TEST_SUITE_P(
     States, ProgramClosedFromOutside, testing::ValuesIn(kOutsideClosings),
-    [](const testing::TestParamInfo<OutsideClosing>& info) {
-      std::string name;
-      for (const char* c = info.param.what; *c; ++c) name += isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
-      return name;
-    });
+    [](const testing::TestParamInfo<OutsideClosing>& info) { return Identifier(info.param.what); });
 
 // A CBT hook of the test's, set on the program's thread before it runs,
 // keeps the main window from being made.

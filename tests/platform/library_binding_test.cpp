@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "identifier.h"
 #include "paths.h"
 #include "platform/library_names.h"
 #include "platform/program_title.h"
@@ -68,12 +69,6 @@ struct FailureCase {
 };
 
 void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.what; }
-
-std::string Identifier(const char* words) {
-  std::string name = words;
-  for (char& c : name) c = isalnum(static_cast<unsigned char>(c)) ? c : '_';
-  return name;
-}
 
 class BindingFailureTest : public testing::TestWithParam<FailureCase> {};
 
