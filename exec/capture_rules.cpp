@@ -13,8 +13,8 @@ const char* InterpreterFileName(unsigned long platformId) {
 }
 
 std::string InterpreterCommandLine(unsigned long platformId, const std::string& command) {
-  const char* prefix = platformId == kPlatformNt ? "cmd.exe /d /c " : "command.com /c ";
-  return prefix + command;
+  const char* switches = platformId == kPlatformNt ? " /d /c " : " /c ";
+  return InterpreterFileName(platformId) + std::string(switches) + command;
 }
 
 std::string InterpreterPath(const std::string& systemDirectory, unsigned long platformId) {

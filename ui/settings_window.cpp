@@ -76,6 +76,7 @@ struct SettingsWindowState : WindowLifetime {
   ScopedGdiObject<HFONT> listFont;
   std::vector<DisabledWindow> disabled;  // given their states back when it goes
   HWND focus = nullptr;                  // the control that had the focus when it was left
+  HWND opener = nullptr;                 // the window that was active when it was opened
 
   HWND Control(int id) const { return GetDlgItem(window, id); }
 };
@@ -211,8 +212,16 @@ void GiveBackEnabledStates(SettingsWindowState* state) {
   state->disabled.clear();
 }
 
+// Left to itself, Windows gives the activation to the next window in z-order
+// (the owner is never shown), another program's if the user went there and
+// came back in between: the window that opened the settings takes it back
+// instead, enabled again first. (Wine picks the main window either way.)
 void OnClose(SettingsWindowState* state) {
   GiveBackEnabledStates(state);
+  if (GetActiveWindow() == state->window && IsWindow(state->opener) &&
+      IsWindowEnabled(state->opener)) {
+    SetActiveWindow(state->opener);
+  }
   DestroyWindow(state->window);
 }
 
@@ -301,6 +310,7 @@ bool OpenSettingsWindow(HINSTANCE instance, HWND hiddenOwner) {
   const StateInUse<SettingsWindowState> held(state.release());
   SettingsWindowState* opened = held.Get();
   opened->ownedByWindow = true;
+  opened->opener = GetActiveWindow();
   InsertAdapterColumns(opened);
   ShowWindow(window, SW_SHOW);
   if (!opened->Gone()) {

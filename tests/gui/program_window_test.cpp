@@ -180,31 +180,41 @@ TEST(Program, ClosedDuringASwitchRunsTheRemainingCommandAndEndsWithZero) {
 struct OutsideClosing {
   const char* what;
   bool boxUp;
-  void (*close)(DWORD processId, HWND main, HWND settings, HWND box);
+  void (*close)(const StartedProgram& program, HWND main, HWND settings, HWND box);
 };
 
 void PrintTo(const OutsideClosing& c, std::ostream* out) { *out << c.what; }
 
-void TaskKill(DWORD processId) {
-  const CapturedRun run = RunCaptured("taskkill /pid " + std::to_string(processId));
+void TaskKill(const StartedProgram& program) {
+  const CapturedRun run = RunCaptured("taskkill /pid " + std::to_string(program.ProcessId()));
   EXPECT_TRUE(run.finished);
   EXPECT_EQ(run.exitCode, 0u) << run.output;
 }
 
+// The never-shown window that owns the settings window.
+HWND HiddenOwnerOf(const StartedProgram& program) {
+  HWND found = nullptr;
+  while ((found = FindWindowExA(nullptr, found, "MelvorinHiddenOwner", nullptr)) != nullptr) {
+    DWORD processId = 0;
+    GetWindowThreadProcessId(found, &processId);
+    if (processId == program.ProcessId()) return found;
+  }
+  return nullptr;
+}
+
 const OutsideClosing kOutsideClosings[] = {
     {"main window closed, then the settings", false,
-     [](DWORD processId, HWND main, HWND settings, HWND) {
+     [](const StartedProgram&, HWND main, HWND settings, HWND) {
        PostMessageA(main, WM_CLOSE, 0, 0);
        ASSERT_TRUE(WaitFor([&] { return !IsWindow(main); }));
        // The settings window is a window of the program: it stays, and the
        // program with it, until it is closed too.
        Sleep(500);
        EXPECT_TRUE(IsWindow(settings));
-       EXPECT_NE(WaitForWindow(processId, kSettingsWindowClass, "", 1000), nullptr);
        PostMessageA(settings, WM_CLOSE, 0, 0);
      }},
     {"settings closed under its box, then the main window", true,
-     [](DWORD, HWND main, HWND settings, HWND box) {
+     [](const StartedProgram&, HWND main, HWND settings, HWND box) {
        PostMessageA(settings, WM_CLOSE, 0, 0);
        ASSERT_TRUE(WaitFor([&] { return !IsWindow(settings); }));
        EXPECT_TRUE(IsWindow(box));
@@ -213,9 +223,26 @@ const OutsideClosing kOutsideClosings[] = {
        EXPECT_TRUE(WaitFor([&] { return IsWindowEnabled(main) != FALSE; }));
        PostMessageA(main, WM_CLOSE, 0, 0);
      }},
+    // The settings window goes with its owner, without being closed itself.
+    {"hidden owner closed, then the main window", false,
+     [](const StartedProgram& program, HWND main, HWND settings, HWND) {
+       HWND owner = HiddenOwnerOf(program);
+       ASSERT_NE(owner, nullptr);
+       PostMessageA(owner, WM_CLOSE, 0, 0);
+       ASSERT_TRUE(WaitFor([&] { return !IsWindow(settings); }));
+       EXPECT_TRUE(WaitFor([&] { return IsWindowEnabled(main) != FALSE; }));
+       PostMessageA(main, WM_CLOSE, 0, 0);
+     }},
+    // A quit that reaches the settings window's loop ends the program; the
+    // settings window does not stay behind it, waiting.
+    {"a quit posted to the program's thread", false,
+     [](const StartedProgram& program, HWND, HWND, HWND) {
+       PostThreadMessageA(program.ThreadId(), WM_QUIT, 0, 0);
+     }},
     {"taskkill with the settings open", false,
-     [](DWORD processId, HWND, HWND, HWND) { TaskKill(processId); }},
-    {"taskkill with a box up", true, [](DWORD processId, HWND, HWND, HWND) { TaskKill(processId); }},
+     [](const StartedProgram& program, HWND, HWND, HWND) { TaskKill(program); }},
+    {"taskkill with a box up", true,
+     [](const StartedProgram& program, HWND, HWND, HWND) { TaskKill(program); }},
 };
 
 class ProgramClosedFromOutside : public testing::TestWithParam<OutsideClosing> {};
@@ -236,7 +263,7 @@ TEST_P(ProgramClosedFromOutside, EndsWithZeroOnceNoWindowIsLeft) {
     box = ReadMessageBox(program.ProcessId()).box;
     ASSERT_NE(box, nullptr);
   }
-  GetParam().close(program.ProcessId(), main, settings, box);
+  GetParam().close(program, main, settings, box);
   EXPECT_EQ(program.WaitForExit(20000), 0u);
 }
 
