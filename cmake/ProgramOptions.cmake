@@ -13,3 +13,16 @@ target_compile_definitions(program_options INTERFACE
 
 # One file to copy: no mingw runtime DLL beside the executable.
 target_link_options(program_options INTERFACE -static -static-libgcc -static-libstdc++)
+
+# Windows gives a program that says it was made for Windows Vista or later
+# (subsystem version 6.0 and up) the thick frame of a resizable window even on
+# a fixed frame, and the client areas of the windows, whose controls are laid
+# out for the thin fixed frame, shrink under it. The toolchain's default, 4.0,
+# is set here so that it stays.
+target_link_options(program_options INTERFACE
+  -Wl,--major-subsystem-version,4 -Wl,--minor-subsystem-version,0)
+
+# Nothing in a file depends on when it was built: no time stamp in the PE
+# header. The header checksum, which the linker computes, then depends only on
+# the file's bytes.
+target_link_options(program_options INTERFACE -Wl,--no-insert-timestamp)

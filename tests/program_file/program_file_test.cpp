@@ -2,6 +2,7 @@
 // resources: what it is, what it imports, what it carries.
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <imagehlp.h>
 
 #include <algorithm>
 #include <cstring>
@@ -70,6 +71,26 @@ TEST_F(ProgramFile, IsA32BitWindowsGuiProgram) {
   EXPECT_EQ(nt_->FileHeader.Machine, IMAGE_FILE_MACHINE_I386);
   EXPECT_EQ(nt_->OptionalHeader.Magic, IMAGE_NT_OPTIONAL_HDR32_MAGIC);
   EXPECT_EQ(nt_->OptionalHeader.Subsystem, IMAGE_SUBSYSTEM_WINDOWS_GUI);
+}
+
+// Windows gives a program marked for Vista or later (subsystem 6.0 and up)
+// the thick frame of a resizable window even on a fixed frame, which would
+// shrink both windows' client areas below their layouts.
+TEST_F(ProgramFile, IsMarkedForAWindowsBeforeVista) {
+  EXPECT_EQ(nt_->OptionalHeader.MajorSubsystemVersion, 4);
+  EXPECT_EQ(nt_->OptionalHeader.MinorSubsystemVersion, 0);
+}
+
+// Nothing in the file says when it was built; the header checksum is the
+// one that the file's bytes give.
+TEST_F(ProgramFile, HasNoTimeStampAndTheChecksumOfItsBytes) {
+  EXPECT_EQ(nt_->FileHeader.TimeDateStamp, 0u);
+  DWORD inHeader = 0, computed = 0;
+  ASSERT_NE(CheckSumMappedFile(&bytes_[0], static_cast<DWORD>(bytes_.size()), &inHeader, &computed),
+            nullptr);
+  EXPECT_EQ(inHeader, nt_->OptionalHeader.CheckSum);
+  EXPECT_NE(computed, 0u);
+  EXPECT_EQ(inHeader, computed);
 }
 
 // IP Helper and the router configuration are bound when first used, so the
