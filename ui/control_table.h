@@ -14,6 +14,12 @@ struct ControlDescription {
   DWORD extendedStyle;
 };
 
+// A window's whole table.
+struct ControlTable {
+  const ControlDescription* controls;
+  int count;
+};
+
 // Creates each control; false when one cannot be made.
 bool CreateControlList(HWND parent, const ControlDescription* table, int count, HFONT font);
 

@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -141,6 +142,8 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
 }
 
 }  // namespace
+
+ControlTable MainWindowLayout() { return {kControls, static_cast<int>(std::size(kControls))}; }
 
 void UseSwitchViewOf(HWND window, const std::function<void(SwitchView&)>& work) {
   const StateInUse<MainWindowState> held(window);

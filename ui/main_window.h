@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "switching/switch_operation.h"
+#include "ui/control_table.h"
 
 extern const char kMainWindowClass[];
 
@@ -18,6 +19,9 @@ enum MainWindowControl {
   kMainPictureBoxId = 104,  // 图片框1
   kMainStatusBarId = 105,   // 状态条1
 };
+
+// The window's controls as its layout describes them, in tab order.
+ControlTable MainWindowLayout();
 
 // Creates and shows the main window, centred; null when it cannot be made.
 // The hidden owner window owns the settings window while that is open.

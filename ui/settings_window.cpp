@@ -291,6 +291,10 @@ void RunUntilGone(SettingsWindowState* state) {
 
 }  // namespace
 
+ControlTable SettingsWindowLayout() {
+  return {kControls, static_cast<int>(std::size(kControls))};
+}
+
 bool OpenSettingsWindow(HINSTANCE instance, HWND hiddenOwner) {
   INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_LISTVIEW_CLASSES};
   InitCommonControlsEx(&controls);

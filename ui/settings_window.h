@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include "ui/control_table.h"
+
 // Control identifiers; 1 and 2 are IDOK and IDCANCEL of the dialog keys.
 enum SettingsWindowControl {
   kAdapterListId = 201,       // 超级列表框1
@@ -19,6 +21,9 @@ enum SettingsWindowControl {
 };
 
 extern const char kSettingsWindowClass[];
+
+// The window's controls as its layout describes them, in tab order.
+ControlTable SettingsWindowLayout();
 
 // Shows the settings window, owned by the hidden owner, with every other
 // window of the program disabled, and returns when it has been closed; false

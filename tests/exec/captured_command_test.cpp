@@ -89,6 +89,30 @@ TEST_F(CapturedCommand, TheInterpreterSkipsAutoRunAndWorksInTheSystemDirectory) 
             "cmd.exe /d /c " + std::string(kNetsh) + "\r\n" + SystemDirectory() + "\r\n");
 }
 
+bool SameFile(const std::string& first, const std::string& second) {
+  BY_HANDLE_FILE_INFORMATION info[2] = {};
+  const std::string* paths[] = {&first, &second};
+  for (int i = 0; i < 2; ++i) {
+    ScopedHandle file(CreateFileA(paths[i]->c_str(), FILE_READ_ATTRIBUTES,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, 0, nullptr));
+    if (!file || !GetFileInformationByHandle(file.Get(), &info[i])) return false;
+  }
+  return info[0].dwVolumeSerialNumber == info[1].dwVolumeSerialNumber &&
+         info[0].nFileIndexHigh == info[1].nFileIndexHigh &&
+         info[0].nFileIndexLow == info[1].nFileIndexLow;
+}
+
+// Under 64-bit Windows the system directory that a 32-bit program sees,
+// system32, is SysWOW64 in truth, and the interpreter's file says so: it is
+// the file of the program's own view of its system directory all the same.
+TEST_F(CapturedCommand, TheInterpreterIsTheCmdOfTheSystemDirectoryTheProgramSees) {
+  std::string image = NetshDoing("parentimage");
+  ASSERT_GE(image.size(), 2u);
+  image.resize(image.size() - 2);  // the line end
+  EXPECT_TRUE(SameFile(image, SystemDirectory() + "\\cmd.exe")) << image;
+}
+
 // cmd.exe looks for a program in its current directory before PATH; a file
 // named netsh there (the program's folder, a download folder) must not run
 // in netsh's place with the program's rights.

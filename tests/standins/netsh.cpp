@@ -172,6 +172,16 @@ std::string CommandLineOfProcess(DWORD processId) {
   return read ? std::string(bytes, size > 0 ? size : 0) : "(unreadable)";
 }
 
+std::string ImageOfProcess(DWORD processId) {
+  HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId);
+  if (process == nullptr) return "(no parent)";
+  char path[MAX_PATH] = {};
+  DWORD size = MAX_PATH;
+  const bool found = QueryFullProcessImageNameA(process, 0, path, &size) != FALSE;
+  CloseHandle(process);
+  return found ? std::string(path, size) : "(unreadable)";
+}
+
 std::string CurrentDirectory() {
   char directory[MAX_PATH] = {};
   const DWORD length = GetCurrentDirectoryA(MAX_PATH, directory);
@@ -225,6 +235,9 @@ int RunScript(const std::vector<ScriptStep>& steps, const std::vector<std::strin
       case StepKind::Input: EchoInput(); break;
       case StepKind::Parent:
         Write(Stream::Output, CommandLineOfProcess(ParentProcessId()) + "\r\n");
+        break;
+      case StepKind::ParentImage:
+        Write(Stream::Output, ImageOfProcess(ParentProcessId()) + "\r\n");
         break;
       case StepKind::Directory: Write(Stream::Output, CurrentDirectory() + "\r\n"); break;
       case StepKind::Exit: return static_cast<int>(step.number);

@@ -70,6 +70,7 @@ bool ParseStep(const std::string& source, ScriptStep* step) {
               {"hang", StepKind::Hang},
               {"input", StepKind::Input},
               {"parent", StepKind::Parent},
+              {"parentimage", StepKind::ParentImage},
               {"directory", StepKind::Directory}};
   for (const auto& candidate : bare) {
     if (verb != candidate.verb) continue;

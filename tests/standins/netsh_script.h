@@ -13,6 +13,7 @@
 //   exit CODE             end with CODE (259 included)
 //   parent                write the command line of the program that started
 //                         this one (the interpreter), then "\r\n"
+//   parentimage           write the path of that program's file, then "\r\n"
 //   directory             write the current directory, then "\r\n"
 // TEXT may hold the escapes \r \n \t \0 \\ \" and \xHH (\x3B for ";").
 #pragma once
@@ -21,7 +22,9 @@
 #include <string>
 #include <vector>
 
-enum class StepKind { Standard, Write, Lines, Sleep, Hang, Input, Exit, Parent, Directory };
+enum class StepKind {
+  Standard, Write, Lines, Sleep, Hang, Input, Exit, Parent, ParentImage, Directory
+};
 enum class Stream { Output, Error };
 
 struct ScriptStep {

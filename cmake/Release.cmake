@@ -1,0 +1,25 @@
+# The release a Windows user takes: NetworkSwitcher-VERSION-win32.zip in the
+# build folder with the program and its user guide, and beside it a .sha256
+# file (cmake --build --preset default --target package).
+
+# The guide's source is UTF-8; the user's Notepad wants GBK and CR LF.
+set(UserGuide "${CMAKE_BINARY_DIR}/使用说明.txt")
+set(UserGuideSource "${CMAKE_SOURCE_DIR}/resources/user-guide.zh-CN.txt")
+add_custom_command(OUTPUT "${UserGuide}"
+  COMMAND "${CMAKE_COMMAND}" "-DSOURCE=${UserGuideSource}" "-DTARGET=${UserGuide}"
+          -P "${CMAKE_SOURCE_DIR}/cmake/TextToGbk.cmake"
+  DEPENDS "${UserGuideSource}" "${CMAKE_SOURCE_DIR}/cmake/TextToGbk.cmake"
+  COMMENT "The user guide in GBK")
+add_custom_target(user_guide ALL DEPENDS "${UserGuide}")
+
+install(TARGETS NetworkSwitcher RUNTIME DESTINATION .)
+install(FILES "${UserGuide}" DESTINATION .)
+
+set(CPACK_GENERATOR ZIP)
+set(CPACK_PACKAGE_NAME NetworkSwitcher)
+set(CPACK_PACKAGE_FILE_NAME "NetworkSwitcher-${PROJECT_VERSION}-win32")
+set(CPACK_PACKAGE_DIRECTORY "${CMAKE_BINARY_DIR}")
+set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
+set(CPACK_NETWORKSWITCHER_PROGRAM "${CMAKE_BINARY_DIR}/ui/NetworkSwitcher.exe")
+set(CPACK_POST_BUILD_SCRIPTS "${CMAKE_SOURCE_DIR}/cmake/ReleaseChecksums.cmake")
+include(CPack)

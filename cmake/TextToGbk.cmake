@@ -1,0 +1,10 @@
+# cmake -DSOURCE=... -DTARGET=... -P TextToGbk.cmake: a UTF-8 text file as GBK
+# with CR LF line ends, as Notepad on a Chinese system reads a text file.
+execute_process(COMMAND iconv -f UTF-8 -t GBK "${SOURCE}"
+                OUTPUT_VARIABLE text RESULT_VARIABLE failed)
+if(failed)
+  message(FATAL_ERROR "cannot convert ${SOURCE} to GBK (iconv)")
+endif()
+string(REPLACE "\r\n" "\n" text "${text}")
+string(REPLACE "\n" "\r\n" text "${text}")
+file(WRITE "${TARGET}" "${text}")
