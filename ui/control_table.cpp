@@ -1,9 +1,9 @@
 #include "ui/control_table.h"
 
-bool CreateControlList(HWND parent, const ControlDescription* table, int count, HFONT font) {
+bool CreateControls(HWND parent, ControlTable table, HFONT font) {
   HINSTANCE instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(parent, GWLP_HINSTANCE));
-  for (int i = 0; i < count; ++i) {
-    const ControlDescription& control = table[i];
+  for (int i = 0; i < table.count; ++i) {
+    const ControlDescription& control = table.controls[i];
     HWND made = CreateWindowExA(control.extendedStyle, control.className, control.caption,
                                 WS_CHILD | WS_VISIBLE | control.style, control.left, control.top,
                                 control.width, control.height, parent,

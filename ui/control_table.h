@@ -20,13 +20,13 @@ struct ControlTable {
   int count;
 };
 
-// Creates each control; false when one cannot be made.
-bool CreateControlList(HWND parent, const ControlDescription* table, int count, HFONT font);
-
 template <int count>
-bool CreateControls(HWND parent, const ControlDescription (&table)[count], HFONT font) {
-  return CreateControlList(parent, table, count, font);
+constexpr ControlTable TableOf(const ControlDescription (&table)[count]) {
+  return ControlTable{table, count};
 }
+
+// Creates each control; false when one cannot be made.
+bool CreateControls(HWND parent, ControlTable table, HFONT font);
 
 // The window's font: the stock DEFAULT_GUI_FONT, never deleted.
 HFONT WindowFont();

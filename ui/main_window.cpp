@@ -2,7 +2,6 @@
 
 #include <commctrl.h>
 
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -79,7 +78,7 @@ class MainSwitchView : public SwitchView {
 };
 
 LRESULT OnCreate(MainWindowState* state) {
-  if (!CreateControls(state->window, kControls, WindowFont())) return -1;
+  if (!CreateControls(state->window, TableOf(kControls), WindowFont())) return -1;
   state->panes = {InitialStatusPane()};
   ApplyStatusPanes(state->Control(kMainStatusBarId), state->panes);
   return 0;
@@ -143,7 +142,7 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
 
 }  // namespace
 
-ControlTable MainWindowLayout() { return {kControls, static_cast<int>(std::size(kControls))}; }
+ControlTable MainWindowLayout() { return TableOf(kControls); }
 
 void UseSwitchViewOf(HWND window, const std::function<void(SwitchView&)>& work) {
   const StateInUse<MainWindowState> held(window);

@@ -175,7 +175,7 @@ void StoreAdapterPair(SettingsWindowState* state, const PairSide& side) {
 }
 
 LRESULT OnCreate(SettingsWindowState* state) {
-  if (!CreateControls(state->window, kControls, WindowFont())) return -1;
+  if (!CreateControls(state->window, TableOf(kControls), WindowFont())) return -1;
   SendMessageA(state->Control(kConnectionEditId), EM_LIMITTEXT, 0, 0);
   SendMessageA(state->Control(kAdapterEditId), EM_LIMITTEXT, 0, 0);
   SetUpList(state);
@@ -291,9 +291,7 @@ void RunUntilGone(SettingsWindowState* state) {
 
 }  // namespace
 
-ControlTable SettingsWindowLayout() {
-  return {kControls, static_cast<int>(std::size(kControls))};
-}
+ControlTable SettingsWindowLayout() { return TableOf(kControls); }
 
 bool OpenSettingsWindow(HINSTANCE instance, HWND hiddenOwner) {
   INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_LISTVIEW_CLASSES};
