@@ -203,6 +203,10 @@ void OnNotify(SettingsWindowState* state, const NMHDR* notice) {
   }
 }
 
+void OnActivate(SettingsWindowState* state, bool active, bool minimized) {
+  if (!minimized) KeepFocusAcrossActivation(state->window, active, &state->focus);
+}
+
 // Before the window goes, so that Windows can give the activation to the
 // window that had it before.
 void GiveBackEnabledStates(SettingsWindowState* state) {
@@ -246,9 +250,7 @@ LRESULT CALLBACK SettingsWindowProc(HWND window, UINT message, WPARAM wParam, LP
       OnNotify(state, reinterpret_cast<const NMHDR*>(lParam));
       return 0;
     case WM_ACTIVATE:
-      if (HIWORD(wParam) == 0) {
-        KeepFocusAcrossActivation(window, LOWORD(wParam) != WA_INACTIVE, &state->focus);
-      }
+      OnActivate(state, LOWORD(wParam) != WA_INACTIVE, HIWORD(wParam) != 0);
       return 0;
     case WM_CLOSE:
       OnClose(state);
