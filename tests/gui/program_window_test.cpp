@@ -44,6 +44,7 @@ class InstalledProgram {
     CopyFileA(ProgramPath().c_str(), folder_.File("NetworkSwitcher.exe").c_str(), FALSE);
   }
   std::string Path() const { return folder_.File("NetworkSwitcher.exe"); }
+  std::string CommandLine() const { return "\"" + Path() + "\""; }
   const std::string& Folder() const { return folder_.Path(); }
   std::string File(const std::string& name) const { return folder_.File(name); }
 
@@ -62,7 +63,7 @@ class ProgramClosing : public testing::TestWithParam<Closing> {};
 
 TEST_P(ProgramClosing, EndsTheProgramWithExitCodeZero) {
   InstalledProgram installed;
-  StartedProgram program("\"" + installed.Path() + "\"", "");
+  StartedProgram program(installed.CommandLine(), "");
   ASSERT_TRUE(program.Started());
   HWND window = WaitForWindow(program.ProcessId(), "", kProgramTitle);
   ASSERT_NE(window, nullptr);
@@ -90,7 +91,7 @@ TEST(Program, SwitchesByTheProfileBesideItWhereverItIsStarted) {
   StandinNetsh netsh;
   netsh.Connections("本地连接=disabled\r\n本地连接 2=enabled\r\n");
 
-  StartedProgram program("\"" + installed.Path() + "\"", elsewhere.Path());
+  StartedProgram program(installed.CommandLine(), elsewhere.Path());
   ASSERT_TRUE(program.Started());
   HWND window = WaitForWindow(program.ProcessId(), "", kProgramTitle);
   ASSERT_NE(window, nullptr);
@@ -130,7 +131,7 @@ TEST(Program, RunsTheSystemsInterpreterAndNetshNotTheFilesBesideIt) {
   }
   StandinNetsh netsh;
   netsh.Connections("本地连接=disabled\r\n本地连接 2=enabled\r\n");
-  StartedProgram program("\"" + installed.Path() + "\"", installed.Folder());
+  StartedProgram program(installed.CommandLine(), installed.Folder());
   ASSERT_TRUE(program.Started());
   HWND window = WaitForWindow(program.ProcessId(), "", kProgramTitle);
   ASSERT_NE(window, nullptr);
@@ -155,7 +156,7 @@ TEST(Program, ClosedDuringASwitchRunsTheRemainingCommandAndEndsWithZero) {
   InstalledProgram installed;
   WriteWholeFile(installed.File("melvorin.ini"), kProfile);
   StandinNetsh netsh;
-  StartedProgram program("\"" + installed.Path() + "\"", "");
+  StartedProgram program(installed.CommandLine(), "");
   ASSERT_TRUE(program.Started());
   HWND window = WaitForWindow(program.ProcessId(), "", kProgramTitle);
   ASSERT_NE(window, nullptr);
@@ -249,7 +250,7 @@ class ProgramClosedFromOutside : public testing::TestWithParam<OutsideClosing> {
 
 TEST_P(ProgramClosedFromOutside, EndsWithZeroOnceNoWindowIsLeft) {
   InstalledProgram installed;
-  StartedProgram program("\"" + installed.Path() + "\"", "");
+  StartedProgram program(installed.CommandLine(), "");
   ASSERT_TRUE(program.Started());
   HWND main = WaitForWindow(program.ProcessId(), "", kProgramTitle);
   ASSERT_NE(main, nullptr);
@@ -275,7 +276,7 @@ INSTANTIATE_TEST_SUITE_P(
 // keeps the main window from being made.
 TEST(Program, WithoutItsMainWindowShowsAnErrorBoxAndEndsWithMinusOne) {
   InstalledProgram installed;
-  StartedProgram program("\"" + installed.Path() + "\"", "", true);
+  StartedProgram program(installed.CommandLine(), "", true);
   ASSERT_TRUE(program.Started());
   HMODULE hooks = LoadLibraryA((FixtureFolder() + "refuse_window.dll").c_str());
   ASSERT_NE(hooks, nullptr);
