@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "exec/capture_rules.h"
@@ -63,25 +64,29 @@ Child StartHidden(const std::string& command, HANDLE output) {
   return child;
 }
 
-// Reads exactly what the pipe holds, so the read never blocks. False when it
-// holds nothing (or cannot be looked at).
+// Reads exactly what the pipe holds, so the read never blocks. False when
+// nothing was read: the pipe holds nothing, or cannot be looked at or read;
+// the caller then looks at the child instead of trying again at once.
 bool ReadWaiting(HANDLE pipe, std::string* output) {
   DWORD waiting = 0;
   if (!peekNamedPipe(pipe, nullptr, 0, nullptr, &waiting, nullptr)) waiting = 0;
   if (waiting == 0) return false;
   std::vector<char> chunk(waiting, '\0');
   DWORD read = 0;
-  readFile(pipe, chunk.data(), waiting, &read, nullptr);
-  *output += ChunkText(chunk.data(), chunk.size());
-  return true;
+  if (!readFile(pipe, chunk.data(), waiting, &read, nullptr)) read = 0;
+  *output += ChunkText(chunk.data(), std::min<std::size_t>(read, chunk.size()));
+  return read > 0;
 }
 
 // GetExitCodeProcess cannot tell a child that ended with 259 (STILL_ACTIVE)
-// from one that runs; the process handle, signalled at the end, can.
-bool HasEnded(HANDLE process, DWORD* exitCode) {
-  getExitCodeProcess(process, exitCode);
-  if (*exitCode != STILL_ACTIVE) return true;
-  return waitForSingleObject(process, 0) != WAIT_TIMEOUT;
+// from one that runs; the process handle, signalled at the end, can. Only an
+// answer counts: a child whose state cannot be read is still running, or the
+// loop would stop reading while netsh goes on changing the connection.
+bool HasEnded(HANDLE process) {
+  if (process == nullptr) return true;  // never started
+  DWORD exitCode = STILL_ACTIVE;
+  if (getExitCodeProcess(process, &exitCode) && exitCode != STILL_ACTIVE) return true;
+  return waitForSingleObject(process, 0) == WAIT_OBJECT_0;
 }
 
 }  // namespace
@@ -93,14 +98,15 @@ std::string RunCapturedCommand(const std::string& command) {
   inheritable.nLength = sizeof inheritable;
   inheritable.lpSecurityDescriptor = nullptr;
   inheritable.bInheritHandle = TRUE;
-  createPipe(readEnd.Receive(), writeEnd.Receive(), &inheritable, 0);
+  // A command whose answer cannot be captured is not run: netsh would
+  // change the connection while the switch reports that it did not.
+  if (!createPipe(readEnd.Receive(), writeEnd.Receive(), &inheritable, 0)) return std::string();
 
   Child child = StartHidden(command, writeEnd.Get());
   // Only the child holds a write end now, so its end is the pipe's end.
   writeEnd.Reset();
 
   std::string output;
-  DWORD exitCode = 0;
   for (;;) {
     if (ReadWaiting(readEnd.Get(), &output)) {
       // Output is flowing: look again at once instead of after a timer tick,
@@ -109,7 +115,7 @@ std::string RunCapturedCommand(const std::string& command) {
       DispatchPendingMessages();
       continue;
     }
-    if (HasEnded(child.process.Get(), &exitCode)) break;
+    if (HasEnded(child.process.Get())) break;
     PumpPendingInput();
     PumpingWait(1);
   }

@@ -27,6 +27,23 @@ unsigned& Generation() {
   return generation;
 }
 
+struct Replacement {
+  std::string function;
+  void* address;
+};
+
+std::vector<Replacement>& Replacements() {
+  static std::vector<Replacement> replacements;
+  return replacements;
+}
+
+void* ReplacementFor(const char* function) {
+  for (const Replacement& replacement : Replacements()) {
+    if (replacement.function == function) return replacement.address;
+  }
+  return nullptr;
+}
+
 [[noreturn]] void EndOnBindingFailure(BindingFailure failure, const char* library,
                                       const char* function, DWORD lastError) {
   const std::string message = BindingFailureMessage(failure, library, function);
@@ -52,15 +69,20 @@ HMODULE LoadSystemLibrary(const char* library, const char* function) {
   return module;
 }
 
-}  // namespace
-
-void* BindFunction(const char* library, const char* function) {
+void* SystemFunction(const char* library, const char* function) {
   HMODULE module = LoadSystemLibrary(library, function);
   FARPROC address = GetProcAddress(module, function);
   if (address == nullptr) {
     EndOnBindingFailure(BindingFailure::FunctionMissing, library, function, GetLastError());
   }
   return reinterpret_cast<void*>(address);
+}
+
+}  // namespace
+
+void* BindFunction(const char* library, const char* function) {
+  if (void* replacement = ReplacementFor(function)) return replacement;
+  return SystemFunction(library, function);
 }
 
 void FreeBoundLibraries() {
@@ -70,3 +92,15 @@ void FreeBoundLibraries() {
 }
 
 unsigned BindingGeneration() { return Generation(); }
+
+void* ReplaceBoundFunction(const char* library, const char* function, void* replacement) {
+  void* system = SystemFunction(library, function);
+  Replacements().push_back(Replacement{function, replacement});
+  ++Generation();
+  return system;
+}
+
+void RestoreBoundFunctions() {
+  Replacements().clear();
+  ++Generation();
+}

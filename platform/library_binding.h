@@ -15,8 +15,19 @@ void* BindFunction(const char* library, const char* function);
 // this binds itself anew.
 void FreeBoundLibraries();
 
-// Counts the calls of FreeBoundLibraries, so bound addresses know they are stale.
+// Counts the calls of FreeBoundLibraries and of the two functions below, so
+// bound addresses know they are stale.
 unsigned BindingGeneration();
+
+// The tests' seam, to make one Windows function fail where the program calls
+// it. From this call on, every BoundFunction of that function name calls
+// `replacement` instead, until RestoreBoundFunctions. Returns the system's own
+// address, bound as BindFunction binds it, for the replacement to pass calls
+// on to. Only binding consults the replacement, never a call: a BoundFunction
+// finds out through BindingGeneration, as after FreeBoundLibraries, so the
+// program's calls cost what they cost without it.
+void* ReplaceBoundFunction(const char* library, const char* function, void* replacement);
+void RestoreBoundFunctions();
 
 template <typename Function>
 class BoundFunction {

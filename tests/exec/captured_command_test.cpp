@@ -8,6 +8,7 @@
 #include <string>
 
 #include "current_directory.h"
+#include "leak_probe.h"
 #include "message_window.h"
 #include "paths.h"
 #include "platform/system_directory.h"
@@ -156,20 +157,6 @@ TEST_F(CapturedCommand, DispatchesMessagesWhileTheCommandRuns) {
   EXPECT_EQ(NetshDoing("sleep 500;stdout outer"), "outer");
   EXPECT_EQ(handled, 1);
   EXPECT_EQ(inner, "inner\r\n");
-}
-
-// A new handle takes the lowest free slot of the process's table. The run's
-// handles took low slots too, so one left open pushes the highest of a batch
-// of new handles up.
-HANDLE HighestOfNewHandles() {
-  HANDLE handles[64];
-  for (HANDLE& handle : handles) handle = CreateEventA(nullptr, FALSE, FALSE, nullptr);
-  HANDLE highest = handles[0];
-  for (HANDLE handle : handles) {
-    if (handle > highest) highest = handle;
-    CloseHandle(handle);
-  }
-  return highest;
 }
 
 TEST_F(CapturedCommand, ClosesEveryHandleItOpens) {

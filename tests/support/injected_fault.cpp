@@ -1,0 +1,274 @@
+#include "injected_fault.h"
+
+#include <winsock2.h>
+#include <windows.h>
+#include <iphlpapi.h>
+#include <mprapi.h>
+
+#include <algorithm>
+#include <iterator>
+
+#include "platform/library_binding.h"
+
+namespace {
+
+struct ActiveFault {
+  void* system = nullptr;
+  FailingCalls calls;
+  FaultKind kind = FaultKind::Fails;
+  unsigned made = 0;
+  unsigned failed = 0;
+
+  // Counts the call; true when it is one of the failing ones.
+  bool Strikes() {
+    ++made;
+    return made >= calls.first && made - calls.first < calls.count;
+  }
+  void Struck() { ++failed; }
+  bool Is(FaultKind wanted) const { return kind == wanted; }
+};
+
+ActiveFault active;
+
+template <typename Function>
+Function* System() {
+  return reinterpret_cast<Function*>(active.system);
+}
+
+template <typename Result>
+Result FailWith(DWORD error, Result result) {
+  active.Struck();
+  SetLastError(error);
+  return result;
+}
+
+// Processes and pipes.
+
+BOOL WINAPI StandinCreatePipe(PHANDLE readEnd, PHANDLE writeEnd, LPSECURITY_ATTRIBUTES attributes,
+                              DWORD size) {
+  if (!active.Strikes()) return System<decltype(CreatePipe)>()(readEnd, writeEnd, attributes, size);
+  return FailWith(ERROR_NO_SYSTEM_RESOURCES, FALSE);
+}
+
+BOOL WINAPI StandinCreateProcessA(LPCSTR application, LPSTR line, LPSECURITY_ATTRIBUTES process,
+                                  LPSECURITY_ATTRIBUTES thread, BOOL inherit, DWORD flags,
+                                  LPVOID environment, LPCSTR directory, LPSTARTUPINFOA startup,
+                                  LPPROCESS_INFORMATION started) {
+  if (!active.Strikes()) {
+    return System<decltype(CreateProcessA)>()(application, line, process, thread, inherit, flags,
+                                              environment, directory, startup, started);
+  }
+  return FailWith(ERROR_NOT_ENOUGH_MEMORY, FALSE);
+}
+
+BOOL WINAPI StandinPeekNamedPipe(HANDLE pipe, LPVOID buffer, DWORD size, LPDWORD read,
+                                 LPDWORD available, LPDWORD left) {
+  const bool strikes = active.Strikes();
+  if (strikes && active.Is(FaultKind::Fails)) return FailWith(ERROR_BROKEN_PIPE, FALSE);
+  const BOOL result = System<decltype(PeekNamedPipe)>()(pipe, buffer, size, read, available, left);
+  if (strikes && result && available != nullptr && *available > 0) {
+    active.Struck();
+    *available += 16;
+  }
+  return result;
+}
+
+BOOL WINAPI StandinReadFile(HANDLE file, LPVOID buffer, DWORD size, LPDWORD read,
+                            LPOVERLAPPED overlapped) {
+  const bool strikes = active.Strikes();
+  if (strikes && active.Is(FaultKind::Fails)) {
+    if (read != nullptr) *read = 0;
+    return FailWith(ERROR_BROKEN_PIPE, FALSE);
+  }
+  if (strikes) {
+    active.Struck();
+    size = std::max<DWORD>(1, size / 2);
+  }
+  return System<decltype(ReadFile)>()(file, buffer, size, read, overlapped);
+}
+
+BOOL WINAPI StandinGetExitCodeProcess(HANDLE process, LPDWORD code) {
+  if (!active.Strikes()) return System<decltype(GetExitCodeProcess)>()(process, code);
+  return FailWith(ERROR_ACCESS_DENIED, FALSE);
+}
+
+DWORD WINAPI StandinWaitForSingleObject(HANDLE object, DWORD milliseconds) {
+  if (!active.Strikes()) return System<decltype(WaitForSingleObject)>()(object, milliseconds);
+  return FailWith(ERROR_INVALID_HANDLE, WAIT_FAILED);
+}
+
+BOOL WINAPI StandinGetVersionExA(LPOSVERSIONINFOA version) {
+  if (!active.Strikes()) return System<decltype(GetVersionExA)>()(version);
+  return FailWith(ERROR_INSUFFICIENT_BUFFER, FALSE);
+}
+
+// Timers and waits.
+
+HANDLE WINAPI StandinCreateWaitableTimerA(LPSECURITY_ATTRIBUTES attributes, BOOL manualReset,
+                                          LPCSTR name) {
+  if (!active.Strikes()) {
+    return System<decltype(CreateWaitableTimerA)>()(attributes, manualReset, name);
+  }
+  return FailWith(ERROR_NO_SYSTEM_RESOURCES, static_cast<HANDLE>(nullptr));
+}
+
+BOOL WINAPI StandinSetWaitableTimer(HANDLE timer, const LARGE_INTEGER* due, LONG period,
+                                    PTIMERAPCROUTINE routine, LPVOID argument, BOOL resume) {
+  if (!active.Strikes()) {
+    return System<decltype(SetWaitableTimer)>()(timer, due, period, routine, argument, resume);
+  }
+  return FailWith(ERROR_INVALID_HANDLE, FALSE);
+}
+
+DWORD WINAPI StandinMsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll,
+                                              DWORD milliseconds, DWORD wakeMask) {
+  if (!active.Strikes()) {
+    return System<decltype(MsgWaitForMultipleObjects)>()(count, handles, waitAll, milliseconds,
+                                                         wakeMask);
+  }
+  return FailWith(ERROR_INVALID_HANDLE, WAIT_FAILED);
+}
+
+// Size queries: the failure is a result code of its own; Grows makes the call
+// with a buffer find it too small after all, as when an adapter came between
+// the two calls.
+
+DWORD Grown(PULONG size, ULONG needed, DWORD tooSmall) {
+  active.Struck();
+  *size = needed + 256;
+  return tooSmall;
+}
+
+DWORD WINAPI StandinGetAdaptersInfo(PIP_ADAPTER_INFO adapters, PULONG size) {
+  auto* system = System<decltype(GetAdaptersInfo)>();
+  if (!active.Strikes()) return system(adapters, size);
+  if (active.Is(FaultKind::Fails)) return FailWith(ERROR_NOT_SUPPORTED, DWORD{ERROR_NOT_SUPPORTED});
+  ULONG needed = 0;
+  system(nullptr, &needed);
+  return Grown(size, needed, ERROR_BUFFER_OVERFLOW);
+}
+
+DWORD WINAPI StandinGetPerAdapterInfo(ULONG index, PIP_PER_ADAPTER_INFO info, PULONG size) {
+  auto* system = System<decltype(GetPerAdapterInfo)>();
+  if (!active.Strikes()) return system(index, info, size);
+  if (active.Is(FaultKind::Fails)) return FailWith(ERROR_NOT_SUPPORTED, DWORD{ERROR_NOT_SUPPORTED});
+  ULONG needed = 0;
+  system(index, nullptr, &needed);
+  return Grown(size, needed, ERROR_BUFFER_OVERFLOW);
+}
+
+DWORD WINAPI StandinGetInterfaceInfo(PIP_INTERFACE_INFO interfaces, PULONG size) {
+  auto* system = System<decltype(GetInterfaceInfo)>();
+  if (!active.Strikes()) return system(interfaces, size);
+  if (active.Is(FaultKind::Fails)) return FailWith(ERROR_NOT_SUPPORTED, DWORD{ERROR_NOT_SUPPORTED});
+  ULONG needed = 0;
+  system(nullptr, &needed);
+  return Grown(size, needed, ERROR_INSUFFICIENT_BUFFER);
+}
+
+// Router configuration and the code-page conversion.
+
+DWORD WINAPI StandinMprConfigServerConnect(LPWSTR server, HANDLE* config) {
+  if (!active.Strikes()) return System<decltype(MprConfigServerConnect)>()(server, config);
+  return FailWith(RPC_S_SERVER_UNAVAILABLE, DWORD{RPC_S_SERVER_UNAVAILABLE});
+}
+
+DWORD WINAPI StandinMprConfigGetFriendlyName(HANDLE config, PWCHAR guidName, PWCHAR buffer,
+                                             DWORD size) {
+  if (!active.Strikes()) {
+    return System<decltype(MprConfigGetFriendlyName)>()(config, guidName, buffer, size);
+  }
+  return FailWith(ERROR_NOT_FOUND, DWORD{ERROR_NOT_FOUND});
+}
+
+// It has no result: failing, it leaves the configuration as it was.
+VOID WINAPI StandinMprConfigServerDisconnect(HANDLE config) {
+  if (!active.Strikes()) {
+    System<decltype(MprConfigServerDisconnect)>()(config);
+    return;
+  }
+  active.Struck();
+}
+
+int WINAPI StandinWideCharToMultiByte(UINT codePage, DWORD flags, LPCWCH source, int sourceSize,
+                                      LPSTR output, int outputSize, LPCCH defaultCharacter,
+                                      LPBOOL usedDefault) {
+  if (!active.Strikes()) {
+    return System<decltype(WideCharToMultiByte)>()(codePage, flags, source, sourceSize, output,
+                                                   outputSize, defaultCharacter, usedDefault);
+  }
+  return FailWith(output != nullptr ? ERROR_INSUFFICIENT_BUFFER : ERROR_INVALID_PARAMETER, 0);
+}
+
+struct Standin {
+  const char* function;
+  const char* library;
+  void* address;
+  FaultKind other;  // the one other kind it has; Fails where it has none
+};
+
+template <typename Function>
+void* AddressOf(Function* function) {
+  return reinterpret_cast<void*>(function);
+}
+
+const Standin kStandins[] = {
+    {"CreatePipe", "kernel32.dll", AddressOf(StandinCreatePipe), FaultKind::Fails},
+    {"CreateProcessA", "kernel32.dll", AddressOf(StandinCreateProcessA), FaultKind::Fails},
+    {"PeekNamedPipe", "kernel32.dll", AddressOf(StandinPeekNamedPipe), FaultKind::Overstates},
+    {"ReadFile", "kernel32.dll", AddressOf(StandinReadFile), FaultKind::ShortRead},
+    {"GetExitCodeProcess", "kernel32.dll", AddressOf(StandinGetExitCodeProcess), FaultKind::Fails},
+    {"WaitForSingleObject", "kernel32.dll", AddressOf(StandinWaitForSingleObject),
+     FaultKind::Fails},
+    {"GetVersionExA", "kernel32.dll", AddressOf(StandinGetVersionExA), FaultKind::Fails},
+    {"CreateWaitableTimerA", "kernel32.dll", AddressOf(StandinCreateWaitableTimerA),
+     FaultKind::Fails},
+    {"SetWaitableTimer", "kernel32.dll", AddressOf(StandinSetWaitableTimer), FaultKind::Fails},
+    {"MsgWaitForMultipleObjects", "user32.dll", AddressOf(StandinMsgWaitForMultipleObjects),
+     FaultKind::Fails},
+    {"GetAdaptersInfo", "IPHLPAPI.DLL", AddressOf(StandinGetAdaptersInfo), FaultKind::Grows},
+    {"GetPerAdapterInfo", "IPHLPAPI.DLL", AddressOf(StandinGetPerAdapterInfo), FaultKind::Grows},
+    {"GetInterfaceInfo", "IPHLPAPI.DLL", AddressOf(StandinGetInterfaceInfo), FaultKind::Grows},
+    {"MprConfigServerConnect", "mprapi.dll", AddressOf(StandinMprConfigServerConnect),
+     FaultKind::Fails},
+    {"MprConfigGetFriendlyName", "mprapi.dll", AddressOf(StandinMprConfigGetFriendlyName),
+     FaultKind::Fails},
+    {"MprConfigServerDisconnect", "mprapi.dll", AddressOf(StandinMprConfigServerDisconnect),
+     FaultKind::Fails},
+    {"WideCharToMultiByte", "kernel32.dll", AddressOf(StandinWideCharToMultiByte),
+     FaultKind::Fails},
+};
+
+}  // namespace
+
+InjectedFault::InjectedFault(const std::string& function, FailingCalls calls, FaultKind kind) {
+  const Standin* standin =
+      std::find_if(std::begin(kStandins), std::end(kStandins),
+                   [&](const Standin& s) { return function == s.function; });
+  if (standin == std::end(kStandins) || active.system != nullptr) return;
+  if (kind != FaultKind::Fails && kind != standin->other) return;
+  active = ActiveFault{};
+  active.calls = calls;
+  active.kind = kind;
+  active.system = ReplaceBoundFunction(standin->library, standin->function, standin->address);
+  set_ = true;
+}
+
+InjectedFault::~InjectedFault() {
+  if (!set_) return;
+  RestoreBoundFunctions();
+  active.system = nullptr;
+}
+
+unsigned InjectedFault::Calls() const { return set_ ? active.made : 0; }
+unsigned InjectedFault::Failed() const { return set_ ? active.failed : 0; }
+
+const char* FaultKindName(FaultKind kind) {
+  switch (kind) {
+    case FaultKind::Fails: return "fails";
+    case FaultKind::Overstates: return "overstates";
+    case FaultKind::ShortRead: return "reads short";
+    case FaultKind::Grows: return "grows";
+  }
+  return "?";
+}
