@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include <functional>
 #include <iterator>
 #include <string>
 #include <thread>
@@ -15,6 +14,7 @@
 #include "message_window.h"
 #include "paths.h"
 #include "process.h"
+#include "recording_view.h"
 #include "standin_netsh.h"
 
 namespace {
@@ -28,37 +28,6 @@ std::string Off(const std::string& name) {
 std::string On(const std::string& name) {
   return "netsh interface set interface \"" + name + "\" enabled\r\n";
 }
-
-// Every view operation in order, with the tick count it came at.
-struct RecordingView : SwitchView {
-  struct Event {
-    std::string what;
-    DWORD tick;
-  };
-  std::vector<Event> events;
-  std::function<void()> onClear;
-
-  void ClearStatus() override {
-    events.push_back({"clear", GetTickCount()});
-    if (onClear) onClear();
-  }
-  void AddStatusPane(const std::string& message) override {
-    events.push_back({"pane " + message, GetTickCount()});
-  }
-  void SetSwitchButtons(SwitchDirection direction) override {
-    events.push_back({direction == SwitchDirection::ToIntranet ? "buttons ToIntranet"
-                                                               : "buttons ToExtranet",
-                      GetTickCount()});
-  }
-
-  std::vector<std::string> Sequence() const {
-    std::vector<std::string> sequence;
-    for (const Event& event : events) sequence.push_back(event.what);
-    return sequence;
-  }
-};
-
-using Sequence = std::vector<std::string>;
 
 class SwitchNetworkTest : public testing::Test {
  protected:
