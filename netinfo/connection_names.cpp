@@ -76,6 +76,11 @@ std::string WideToOemText(const std::uint8_t* source, std::size_t byteSize) {
       wideCharToMultiByte(CP_OEMCP, 0, text.data(), -1, nullptr, 0, nullptr, nullptr);
   if (needed <= 0) return std::string();
   std::string converted(static_cast<std::size_t>(needed), ' ');
-  wideCharToMultiByte(CP_OEMCP, 0, text.data(), -1, &converted[0], needed, nullptr, nullptr);
+  // A conversion that fails after the size was known writes nothing, which
+  // would leave the blanks as the text.
+  if (wideCharToMultiByte(CP_OEMCP, 0, text.data(), -1, &converted[0], needed, nullptr,
+                          nullptr) <= 0) {
+    return std::string();
+  }
   return converted.substr(0, converted.find('\0'));
 }

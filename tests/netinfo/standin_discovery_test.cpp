@@ -16,13 +16,6 @@
 
 namespace {
 
-LONG StandinCount(const char* counter) {
-  HMODULE standin = GetModuleHandleA("mprapi.dll");
-  auto count = reinterpret_cast<LONG(WINAPI*)()>(
-      reinterpret_cast<void*>(GetProcAddress(standin, counter)));
-  return count ? count() : -1;
-}
-
 class StandinDiscovery : public testing::Test {
  protected:
   void SetUp() override {
@@ -41,14 +34,14 @@ TEST_F(StandinDiscovery, TheLibraryComesFromTheSystemDirectory) {
   char path[MAX_PATH] = {};
   GetModuleFileNameA(standin, path, MAX_PATH);
   EXPECT_TRUE(SameLibrary(path, SystemLibraryPath(SystemDirectory(), "mprapi.dll"))) << path;
-  EXPECT_GE(StandinCount("MprStandinConnects"), 1) << "not the stand-in";
+  EXPECT_GE(MprapiStandinCount("MprStandinConnects"), 1) << "not the stand-in";
 }
 
 TEST_F(StandinDiscovery, TwoBuildsGiveTwoWholeTablesAndLeaveNoHandleOpen) {
   ConnectionNameTable first, second;
   BuildConnectionNameTable(first);  // loads the stand-in, to read its counts
-  const LONG connects = StandinCount("MprStandinConnects");
-  const LONG disconnects = StandinCount("MprStandinDisconnects");
+  const LONG connects = MprapiStandinCount("MprStandinConnects");
+  const LONG disconnects = MprapiStandinCount("MprStandinDisconnects");
   BuildConnectionNameTable(first);
   BuildConnectionNameTable(second);
   ASSERT_EQ(first.size(), names_.Devices().size());
@@ -60,15 +53,15 @@ TEST_F(StandinDiscovery, TwoBuildsGiveTwoWholeTablesAndLeaveNoHandleOpen) {
   }
   first[0].FriendlyName = "changed";
   EXPECT_EQ(second[0].FriendlyName, names_.Names()[0]);
-  EXPECT_EQ(StandinCount("MprStandinConnects"), connects + 2);
-  EXPECT_EQ(StandinCount("MprStandinDisconnects"), disconnects + 2);
-  EXPECT_EQ(StandinCount("MprStandinOpenHandles"), 0);
+  EXPECT_EQ(MprapiStandinCount("MprStandinConnects"), connects + 2);
+  EXPECT_EQ(MprapiStandinCount("MprStandinDisconnects"), disconnects + 2);
+  EXPECT_EQ(MprapiStandinCount("MprStandinOpenHandles"), 0);
 }
 
 TEST_F(StandinDiscovery, AFailedConnectLeavesTheNamesEmptyAndDisconnectsNothing) {
   ConnectionNameTable table;
   BuildConnectionNameTable(table);  // loads the stand-in
-  const LONG disconnects = StandinCount("MprStandinDisconnects");
+  const LONG disconnects = MprapiStandinCount("MprStandinDisconnects");
   ScopedEnvironment fail("MPRAPI_STANDIN_FAIL_CONNECT", "1");
   BuildConnectionNameTable(table);
   ASSERT_EQ(table.size(), names_.Devices().size());
@@ -76,8 +69,8 @@ TEST_F(StandinDiscovery, AFailedConnectLeavesTheNamesEmptyAndDisconnectsNothing)
     EXPECT_EQ(entry.FriendlyName, "");
     EXPECT_FALSE(entry.AdapterGuid.empty());
   }
-  EXPECT_EQ(StandinCount("MprStandinDisconnects"), disconnects);
-  EXPECT_EQ(StandinCount("MprStandinOpenHandles"), 0);
+  EXPECT_EQ(MprapiStandinCount("MprStandinDisconnects"), disconnects);
+  EXPECT_EQ(MprapiStandinCount("MprStandinOpenHandles"), 0);
 }
 
 // Every adapter Wine lists comes with the name its interface was given.

@@ -14,9 +14,9 @@
 //                                environment Wine reads only as ASCII
 //   MPRAPI_STANDIN_FAIL_CONNECT  not empty: MprConfigServerConnect fails
 //
-// The variables are read at each call. MprStandinConnects,
-// MprStandinDisconnects and MprStandinOpenHandles count for a test that has
-// the library loaded.
+// The variables are read at each call. MprStandinConnects (those that
+// succeeded), MprStandinDisconnects (every call) and MprStandinOpenHandles
+// count for a test that has the library loaded.
 #include <winsock2.h>
 #include <windows.h>
 #include <iphlpapi.h>
@@ -129,10 +129,10 @@ __declspec(dllexport) DWORD WINAPI MprConfigGetFriendlyName(HANDLE config, PWCHA
   return NO_ERROR;
 }
 
+// Every call counts, so a disconnect without a connect shows.
 __declspec(dllexport) VOID WINAPI MprConfigServerDisconnect(HANDLE config) {
-  if (!IsOurHandle(config)) return;
   InterlockedIncrement(&disconnects);
-  InterlockedDecrement(&openHandles);
+  if (IsOurHandle(config)) InterlockedDecrement(&openHandles);
 }
 
 __declspec(dllexport) LONG WINAPI MprStandinConnects() { return connects; }

@@ -18,6 +18,7 @@ struct ActiveFault {
   FaultKind kind = FaultKind::Fails;
   unsigned made = 0;
   unsigned failed = 0;
+  HANDLE keptConfiguration = nullptr;  // a disconnect that was made to do nothing
 
   // Counts the call; true when it is one of the failing ones.
   bool Strikes() {
@@ -181,13 +182,15 @@ DWORD WINAPI StandinMprConfigGetFriendlyName(HANDLE config, PWCHAR guidName, PWC
   return FailWith(ERROR_NOT_FOUND, DWORD{ERROR_NOT_FOUND});
 }
 
-// It has no result: failing, it leaves the configuration as it was.
+// It has no result: failing, it leaves the configuration open, until the
+// fault ends and closes it, so that later tests find none left open.
 VOID WINAPI StandinMprConfigServerDisconnect(HANDLE config) {
   if (!active.Strikes()) {
     System<decltype(MprConfigServerDisconnect)>()(config);
     return;
   }
   active.Struck();
+  active.keptConfiguration = config;
 }
 
 int WINAPI StandinWideCharToMultiByte(UINT codePage, DWORD flags, LPCWCH source, int sourceSize,
@@ -256,6 +259,9 @@ InjectedFault::InjectedFault(const std::string& function, FailingCalls calls, Fa
 
 InjectedFault::~InjectedFault() {
   if (!set_) return;
+  if (active.keptConfiguration != nullptr) {
+    System<decltype(MprConfigServerDisconnect)>()(active.keptConfiguration);
+  }
   RestoreBoundFunctions();
   active.system = nullptr;
 }

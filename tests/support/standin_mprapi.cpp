@@ -55,3 +55,10 @@ std::string StandinConnectionNames::NetshConnections() const {
   for (const std::string& name : names_) lines += name + "=enabled\r\n";
   return lines;
 }
+
+long MprapiStandinCount(const char* counter) {
+  HMODULE standin = GetModuleHandleA("mprapi.dll");
+  auto count = reinterpret_cast<LONG(WINAPI*)()>(
+      reinterpret_cast<void*>(GetProcAddress(standin, counter)));
+  return count ? count() : -1;
+}

@@ -26,3 +26,7 @@ class StandinConnectionNames {
   std::string table_;
   ScopedEnvironment variable_;
 };
+
+// One of the stand-in's counts (MprStandinConnects, MprStandinDisconnects,
+// MprStandinOpenHandles) while the program has it loaded; -1 when it is not.
+long MprapiStandinCount(const char* counter);
