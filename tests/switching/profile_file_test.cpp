@@ -9,6 +9,7 @@
 
 #include "current_directory.h"
 #include "paths.h"
+#include "platform/scoped_handle.h"
 
 namespace {
 
@@ -104,6 +105,23 @@ TEST_F(ProfileFile, AWriteThatFailsSaysSo) {
   ASSERT_TRUE(CreateDirectoryA(folder_.File("melvorin.ini").c_str(), nullptr));
   EXPECT_FALSE(WriteProfileValue(kIntranetConnectName, "本地连接"));
   EXPECT_EQ(ReadProfileValue(kIntranetConnectName), "");
+}
+
+// A file that another program holds open, shared with none: reads give
+// nothing rather than a guess, writes say they failed, and its bytes stay as
+// they were.
+TEST_F(ProfileFile, AFileThatCannotBeOpenedIsNeitherReadNorChanged) {
+  const std::string bytes = "[network]\r\nIntranetConnectName=本地连接\r\n";
+  WriteFile(bytes);
+  ScopedHandle held(CreateFileA(folder_.File("melvorin.ini").c_str(), GENERIC_READ, 0, nullptr,
+                                OPEN_EXISTING, 0, nullptr));
+  ASSERT_TRUE(held);
+  EXPECT_EQ(ReadProfileValue(kIntranetConnectName), "");
+  EXPECT_FALSE(WriteProfileValue(kIntranetConnectName, "别的连接"));
+  EXPECT_FALSE(WriteProfileValue(kExtranetConnectName, "本地连接 2"));
+  held.Reset();
+  EXPECT_EQ(File(), bytes);
+  EXPECT_EQ(ReadProfileValue(kIntranetConnectName), "本地连接");
 }
 
 TEST_F(ProfileFile, FollowsTheCurrentDirectoryEveryTime) {
