@@ -130,11 +130,14 @@ DWORD WINAPI StandinMsgWaitForMultipleObjects(DWORD count, const HANDLE* handles
   return FailWith(ERROR_INVALID_HANDLE, WAIT_FAILED);
 }
 
-// Size queries: the failure is a result code of its own; Grows makes the call
-// with a buffer find it too small after all, as when an adapter came between
-// the two calls.
-
-DWORD Grown(PULONG size, ULONG needed, DWORD tooSmall) {
+// A failing call of a size query: a result code of its own, or (Grows) too
+// small after all, with a larger size written back, as when an adapter came
+// between the two calls.
+template <typename SizeQuery>
+DWORD FailedSizeQuery(PULONG size, DWORD tooSmall, SizeQuery askSize) {
+  if (active.Is(FaultKind::Fails)) return FailWith(ERROR_NOT_SUPPORTED, DWORD{ERROR_NOT_SUPPORTED});
+  ULONG needed = 0;
+  askSize(&needed);
   active.Struck();
   *size = needed + 256;
   return tooSmall;
@@ -143,28 +146,22 @@ DWORD Grown(PULONG size, ULONG needed, DWORD tooSmall) {
 DWORD WINAPI StandinGetAdaptersInfo(PIP_ADAPTER_INFO adapters, PULONG size) {
   auto* system = System<decltype(GetAdaptersInfo)>();
   if (!active.Strikes()) return system(adapters, size);
-  if (active.Is(FaultKind::Fails)) return FailWith(ERROR_NOT_SUPPORTED, DWORD{ERROR_NOT_SUPPORTED});
-  ULONG needed = 0;
-  system(nullptr, &needed);
-  return Grown(size, needed, ERROR_BUFFER_OVERFLOW);
+  return FailedSizeQuery(size, ERROR_BUFFER_OVERFLOW,
+                         [&](PULONG needed) { system(nullptr, needed); });
 }
 
 DWORD WINAPI StandinGetPerAdapterInfo(ULONG index, PIP_PER_ADAPTER_INFO info, PULONG size) {
   auto* system = System<decltype(GetPerAdapterInfo)>();
   if (!active.Strikes()) return system(index, info, size);
-  if (active.Is(FaultKind::Fails)) return FailWith(ERROR_NOT_SUPPORTED, DWORD{ERROR_NOT_SUPPORTED});
-  ULONG needed = 0;
-  system(index, nullptr, &needed);
-  return Grown(size, needed, ERROR_BUFFER_OVERFLOW);
+  return FailedSizeQuery(size, ERROR_BUFFER_OVERFLOW,
+                         [&](PULONG needed) { system(index, nullptr, needed); });
 }
 
 DWORD WINAPI StandinGetInterfaceInfo(PIP_INTERFACE_INFO interfaces, PULONG size) {
   auto* system = System<decltype(GetInterfaceInfo)>();
   if (!active.Strikes()) return system(interfaces, size);
-  if (active.Is(FaultKind::Fails)) return FailWith(ERROR_NOT_SUPPORTED, DWORD{ERROR_NOT_SUPPORTED});
-  ULONG needed = 0;
-  system(nullptr, &needed);
-  return Grown(size, needed, ERROR_INSUFFICIENT_BUFFER);
+  return FailedSizeQuery(size, ERROR_INSUFFICIENT_BUFFER,
+                         [&](PULONG needed) { system(nullptr, needed); });
 }
 
 // Router configuration and the code-page conversion.
