@@ -59,6 +59,25 @@ TEST(BoundFunction, PassesArgumentsAndResults) {
   EXPECT_EQ(wide[1], 0x5361);
 }
 
+// The seam for tests that make a Windows function fail: a function bound
+// before and one bound after the replacement both call it, and both call the
+// system's function again once it is restored.
+int WINAPI LengthOfFortyTwo(LPCSTR) { return 42; }
+
+TEST(BoundFunction, CallsAReplacementInsteadOfTheSystemsUntilRestored) {
+  static BoundFunction<decltype(lstrlenA)> boundBefore{"kernel32", "lstrlenA"};
+  static BoundFunction<decltype(lstrlenA)> boundAfter{"kernel32.dll", "lstrlenA"};
+  ASSERT_EQ(boundBefore("abc"), 3);
+  void* system = ReplaceBoundFunction("kernel32.dll", "lstrlenA",
+                                      reinterpret_cast<void*>(LengthOfFortyTwo));
+  EXPECT_EQ(reinterpret_cast<decltype(&lstrlenA)>(system)("abc"), 3);
+  EXPECT_EQ(boundBefore("abc"), 42);
+  EXPECT_EQ(boundAfter("abc"), 42);
+  RestoreBoundFunctions();
+  EXPECT_EQ(boundBefore("abc"), 3);
+  EXPECT_EQ(boundAfter("abc"), 3);
+}
+
 struct FailureCase {
   const char* what;
   const char* library;
