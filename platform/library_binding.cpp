@@ -95,7 +95,13 @@ unsigned BindingGeneration() { return Generation(); }
 
 void* ReplaceBoundFunction(const char* library, const char* function, void* replacement) {
   void* system = SystemFunction(library, function);
-  Replacements().push_back(Replacement{function, replacement});
+  bool replaced = false;
+  for (Replacement& earlier : Replacements()) {
+    if (earlier.function != function) continue;
+    earlier.address = replacement;
+    replaced = true;
+  }
+  if (!replaced) Replacements().push_back(Replacement{function, replacement});
   ++Generation();
   return system;
 }

@@ -21,11 +21,12 @@ unsigned BindingGeneration();
 
 // The tests' seam, to make one Windows function fail where the program calls
 // it. From this call on, every BoundFunction of that function name calls
-// `replacement` instead, until RestoreBoundFunctions. Returns the system's own
-// address, bound as BindFunction binds it, for the replacement to pass calls
-// on to. Only binding consults the replacement, never a call: a BoundFunction
-// finds out through BindingGeneration, as after FreeBoundLibraries, so the
-// program's calls cost what they cost without it.
+// `replacement` instead (a later replacement of the same name takes over),
+// until RestoreBoundFunctions. Returns the system's own address, bound as
+// BindFunction binds it, for the replacement to pass calls on to; like every
+// bound address it is stale after FreeBoundLibraries. Only binding consults
+// the replacement, never a call: a BoundFunction finds out through
+// BindingGeneration, so the program's calls cost what they cost without it.
 void* ReplaceBoundFunction(const char* library, const char* function, void* replacement);
 void RestoreBoundFunctions();
 

@@ -43,8 +43,8 @@ const Row kRows[] = {
     {"CreatePipe", FaultKind::Fails, OnlyCall(2), Outcome::Whole, Outcome::Missing},
     {"CreateProcessA", FaultKind::Fails, kFirstCall, Outcome::Missing, Outcome::Whole},
     {"CreateProcessA", FaultKind::Fails, OnlyCall(2), Outcome::Whole, Outcome::Missing},
-    // Without the platform family the interpreter is command.com, which an
-    // NT-family system does not have: nothing runs.
+    // Without the platform family the interpreter is command.com, which
+    // 64-bit Windows and Wine do not have: nothing runs.
     {"GetVersionExA", FaultKind::Fails, kFirstCall, Outcome::Missing, Outcome::Whole},
     {"GetVersionExA", FaultKind::Fails, OnlyCall(2), Outcome::Whole, Outcome::Missing},
     {"PeekNamedPipe", FaultKind::Fails, kFirstCall, Outcome::Whole, Outcome::Whole},
@@ -63,6 +63,7 @@ const Row kRows[] = {
     {"CreateWaitableTimerA", FaultKind::Fails, OnlyCall(5), Outcome::Whole, Outcome::Whole},
     {"CreateWaitableTimerA", FaultKind::Fails, kAllCalls, Outcome::Whole, Outcome::Whole},
     {"SetWaitableTimer", FaultKind::Fails, kFirstCall, Outcome::Whole, Outcome::Whole},
+    {"SetWaitableTimer", FaultKind::Fails, OnlyCall(5), Outcome::Whole, Outcome::Whole},
     {"SetWaitableTimer", FaultKind::Fails, kAllCalls, Outcome::Whole, Outcome::Whole},
     {"MsgWaitForMultipleObjects", FaultKind::Fails, kFirstCall, Outcome::Whole, Outcome::Whole},
     {"MsgWaitForMultipleObjects", FaultKind::Fails, OnlyCall(5), Outcome::Whole, Outcome::Whole},
@@ -80,12 +81,10 @@ std::string LogOf(const Row& row) {
 }
 
 TEST(RunnerFaults, EachCallFailingGivesThePlannedOutputAndReturnsWithNothingLeft) {
+  SettleHoldings();
   {
-    // Binds every function and loads its library before anything is
-    // counted; the first thread of the process, and its first look at
-    // windows, take handles that stay.
+    // Binds every function and loads its library before anything is counted.
     HangGuard guard("the first run", 60000);
-    WindowsOfThisThread();
     StandinNetsh netsh;
     ScopedEnvironment script("NETSH_STANDIN_SCRIPT", kScript);
     ASSERT_EQ(RunCapturedCommand(kNetsh), kWhole);
@@ -94,8 +93,7 @@ TEST(RunnerFaults, EachCallFailingGivesThePlannedOutputAndReturnsWithNothingLeft
     const std::string what = Describe(row);
     StandinNetsh rowNetsh;
     ScopedEnvironment script("NETSH_STANDIN_SCRIPT", kScript);
-    const int windows = WindowsOfThisThread();
-    const HANDLE handles = HighestOfNewHandles();
+    const std::string holdings = Holdings();
     std::string first, second;
     {
       InjectedFault fault(row.function, row.calls, row.kind);
@@ -108,8 +106,7 @@ TEST(RunnerFaults, EachCallFailingGivesThePlannedOutputAndReturnsWithNothingLeft
     EXPECT_EQ(first, Expected(row.first)) << what << ", first run";
     EXPECT_EQ(second, Expected(row.second)) << what << ", second run";
     EXPECT_EQ(rowNetsh.Log(), LogOf(row)) << what;
-    EXPECT_EQ(HighestOfNewHandles(), handles) << what;
-    EXPECT_EQ(WindowsOfThisThread(), windows) << what;
+    EXPECT_EQ(Holdings(), holdings) << what;
   }
 }
 

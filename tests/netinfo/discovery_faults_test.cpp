@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -79,6 +80,8 @@ const Row kRows[] = {
      Change::FriendlyNameEmpty},
     {"MprConfigGetFriendlyName", FaultKind::Fails, 1, 1, Which::Last, Subject::Table,
      Change::FriendlyNameEmpty},
+    // It has no failure result: the row shows that it is called, and that the
+    // table is whole without it.
     {"MprConfigServerDisconnect", FaultKind::Fails, 0, 1, Which::First, Subject::Table,
      Change::Nothing},
     // Four conversions per interface: the name's size and text, then the
@@ -167,15 +170,25 @@ Discovery Discover(Subject subject) {
 class DiscoveryFaults : public testing::Test {
  protected:
   void SetUp() override {
+    SettleHoldings();
     HangGuard guard("the unfaulted discovery", 60000);
-    WindowsOfThisThread();
     unfaulted_.table = Discover(Subject::Table).table;
     unfaulted_.records = Discover(Subject::Inventory).records;
     ASSERT_FALSE(unfaulted_.table.empty()) << "Wine lists no IPv4 interface";
     ASSERT_FALSE(unfaulted_.records.empty()) << "Wine lists no adapter";
-    if (unfaulted_.table.size() < 2 || unfaulted_.records.size() < 2) {
-      std::printf("one interface or adapter only: the last is the first\n");
+    if (std::getenv("NETNS_INTERFACES") != nullptr) {
+      // In the namespace that run-netns-test.sh made, with its two interfaces.
+      ASSERT_GE(unfaulted_.table.size(), 2u);
+      ASSERT_GE(unfaulted_.records.size(), 2u);
     }
+  }
+
+  // A row for the last interface or adapter shows something of its own only
+  // when there is one after the first.
+  bool HasALater(const Row& row) const {
+    const std::size_t items = row.subject == Subject::Table ? unfaulted_.table.size()
+                                                            : unfaulted_.records.size();
+    return row.which == Which::First || items >= 2;
   }
 
   StandinConnectionNames names_;
@@ -183,7 +196,12 @@ class DiscoveryFaults : public testing::Test {
 };
 
 TEST_F(DiscoveryFaults, EachCallFailingGivesWhatItsFailureLeavesAndDisconnectsEveryConnect) {
+  int withoutALater = 0;
   for (const Row& row : kRows) {
+    if (!HasALater(row)) {
+      ++withoutALater;
+      continue;
+    }
     const unsigned call = FailingCall(row, ItemOf(row, unfaulted_));
     const std::string what = Describe(row, call);
     const Discovery planned = Planned(row, unfaulted_);
@@ -192,8 +210,7 @@ TEST_F(DiscoveryFaults, EachCallFailingGivesWhatItsFailureLeavesAndDisconnectsEv
                   Text(planned.records) != Text(unfaulted_.records))
           << what << ": Wine's answer has nothing for the fault to take away";
     }
-    const int windows = WindowsOfThisThread();
-    const HANDLE handles = HighestOfNewHandles();
+    const std::string holdings = Holdings();
     const long connects = MprapiStandinCount("MprStandinConnects");
     const long disconnects = MprapiStandinCount("MprStandinDisconnects");
     Discovery seen;
@@ -213,8 +230,11 @@ TEST_F(DiscoveryFaults, EachCallFailingGivesWhatItsFailureLeavesAndDisconnectsEv
     EXPECT_EQ(MprapiStandinCount("MprStandinDisconnects") - disconnects,
               MprapiStandinCount("MprStandinConnects") - connects)
         << what;
-    EXPECT_EQ(HighestOfNewHandles(), handles) << what;
-    EXPECT_EQ(WindowsOfThisThread(), windows) << what;
+    EXPECT_EQ(Holdings(), holdings) << what;
+  }
+  if (withoutALater > 0) {
+    GTEST_SKIP() << withoutALater << " rows for the last interface or adapter need two of them, "
+                 << "and Wine lists one here; the run in a network namespace has two";
   }
 }
 

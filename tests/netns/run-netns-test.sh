@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# run-netns-test.sh TEST-EXE INSTALL-STANDINS-EXE: runs the discovery test
-# program under Wine inside a network namespace of its own, whose interfaces,
+# run-netns-test.sh TEST-EXE INSTALL-STANDINS-EXE [TEST-ARGUMENTS...]: runs the
+# discovery test program under Wine inside a network namespace of its own, whose interfaces,
 # addresses, routes and name servers are made here and read back from Linux
 # for the test to compare with. Exits 77 (skipped) where namespaces cannot be
 # made. Needs root.
@@ -88,5 +88,5 @@ rm -f "$prefix/wineserver"
 unset DISPLAY
 export WINEPREFIX=$prefix
 in_ns timeout 120 wine "$install_exe" >/dev/null || { echo "cannot install the stand-ins" >&2; exit 1; }
-in_ns env LC_ALL=zh_CN.UTF-8 timeout 120 wine "$test_exe" 2>&1 | tr -d '\r'
+in_ns env LC_ALL=zh_CN.UTF-8 timeout 120 wine "$test_exe" "${@:3}" 2>&1 | tr -d '\r'
 exit "${PIPESTATUS[0]}"

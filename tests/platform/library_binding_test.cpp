@@ -60,9 +60,11 @@ TEST(BoundFunction, PassesArgumentsAndResults) {
 }
 
 // The seam for tests that make a Windows function fail: a function bound
-// before and one bound after the replacement both call it, and both call the
-// system's function again once it is restored.
+// before and one bound after the replacement both call it, a second
+// replacement takes over from the first, and the system's function is called
+// again once they are restored.
 int WINAPI LengthOfFortyTwo(LPCSTR) { return 42; }
+int WINAPI LengthOfSeven(LPCSTR) { return 7; }
 
 TEST(BoundFunction, CallsAReplacementInsteadOfTheSystemsUntilRestored) {
   static BoundFunction<decltype(lstrlenA)> boundBefore{"kernel32", "lstrlenA"};
@@ -73,6 +75,8 @@ TEST(BoundFunction, CallsAReplacementInsteadOfTheSystemsUntilRestored) {
   EXPECT_EQ(reinterpret_cast<decltype(&lstrlenA)>(system)("abc"), 3);
   EXPECT_EQ(boundBefore("abc"), 42);
   EXPECT_EQ(boundAfter("abc"), 42);
+  ReplaceBoundFunction("kernel32.dll", "lstrlenA", reinterpret_cast<void*>(LengthOfSeven));
+  EXPECT_EQ(boundBefore("abc"), 7);  // the later replacement takes over
   RestoreBoundFunctions();
   EXPECT_EQ(boundBefore("abc"), 3);
   EXPECT_EQ(boundAfter("abc"), 3);

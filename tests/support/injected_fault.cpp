@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <type_traits>
 
 #include "platform/library_binding.h"
 
@@ -207,44 +208,59 @@ struct Standin {
   FaultKind other;  // the one other kind it has; Fails where it has none
 };
 
-template <typename Function>
-void* AddressOf(Function* function) {
-  return reinterpret_cast<void*>(function);
+// The stand-in's address, checked to have the Windows function's type,
+// calling convention included.
+template <typename WindowsFunction, typename Function>
+void* AddressOf(Function* standin) {
+  static_assert(std::is_same_v<WindowsFunction, Function>, "not the function's type");
+  return reinterpret_cast<void*>(standin);
 }
 
 const Standin kStandins[] = {
-    {"CreatePipe", "kernel32.dll", AddressOf(StandinCreatePipe), FaultKind::Fails},
-    {"CreateProcessA", "kernel32.dll", AddressOf(StandinCreateProcessA), FaultKind::Fails},
-    {"PeekNamedPipe", "kernel32.dll", AddressOf(StandinPeekNamedPipe), FaultKind::Overstates},
-    {"ReadFile", "kernel32.dll", AddressOf(StandinReadFile), FaultKind::ShortRead},
-    {"GetExitCodeProcess", "kernel32.dll", AddressOf(StandinGetExitCodeProcess), FaultKind::Fails},
-    {"WaitForSingleObject", "kernel32.dll", AddressOf(StandinWaitForSingleObject),
+    {"CreatePipe", "kernel32.dll", AddressOf<decltype(CreatePipe)>(StandinCreatePipe),
      FaultKind::Fails},
-    {"GetVersionExA", "kernel32.dll", AddressOf(StandinGetVersionExA), FaultKind::Fails},
-    {"CreateWaitableTimerA", "kernel32.dll", AddressOf(StandinCreateWaitableTimerA),
+    {"CreateProcessA", "kernel32.dll", AddressOf<decltype(CreateProcessA)>(StandinCreateProcessA),
      FaultKind::Fails},
-    {"SetWaitableTimer", "kernel32.dll", AddressOf(StandinSetWaitableTimer), FaultKind::Fails},
-    {"MsgWaitForMultipleObjects", "user32.dll", AddressOf(StandinMsgWaitForMultipleObjects),
+    {"PeekNamedPipe", "kernel32.dll", AddressOf<decltype(PeekNamedPipe)>(StandinPeekNamedPipe),
+     FaultKind::Overstates},
+    {"ReadFile", "kernel32.dll", AddressOf<decltype(ReadFile)>(StandinReadFile),
+     FaultKind::ShortRead},
+    {"GetExitCodeProcess", "kernel32.dll",
+     AddressOf<decltype(GetExitCodeProcess)>(StandinGetExitCodeProcess), FaultKind::Fails},
+    {"WaitForSingleObject", "kernel32.dll",
+     AddressOf<decltype(WaitForSingleObject)>(StandinWaitForSingleObject), FaultKind::Fails},
+    {"GetVersionExA", "kernel32.dll", AddressOf<decltype(GetVersionExA)>(StandinGetVersionExA),
      FaultKind::Fails},
-    {"GetAdaptersInfo", "IPHLPAPI.DLL", AddressOf(StandinGetAdaptersInfo), FaultKind::Grows},
-    {"GetPerAdapterInfo", "IPHLPAPI.DLL", AddressOf(StandinGetPerAdapterInfo), FaultKind::Grows},
-    {"GetInterfaceInfo", "IPHLPAPI.DLL", AddressOf(StandinGetInterfaceInfo), FaultKind::Grows},
-    {"MprConfigServerConnect", "mprapi.dll", AddressOf(StandinMprConfigServerConnect),
+    {"CreateWaitableTimerA", "kernel32.dll",
+     AddressOf<decltype(CreateWaitableTimerA)>(StandinCreateWaitableTimerA), FaultKind::Fails},
+    {"SetWaitableTimer", "kernel32.dll",
+     AddressOf<decltype(SetWaitableTimer)>(StandinSetWaitableTimer), FaultKind::Fails},
+    {"MsgWaitForMultipleObjects", "user32.dll",
+     AddressOf<decltype(MsgWaitForMultipleObjects)>(StandinMsgWaitForMultipleObjects),
      FaultKind::Fails},
-    {"MprConfigGetFriendlyName", "mprapi.dll", AddressOf(StandinMprConfigGetFriendlyName),
+    {"GetAdaptersInfo", "IPHLPAPI.DLL",
+     AddressOf<decltype(GetAdaptersInfo)>(StandinGetAdaptersInfo), FaultKind::Grows},
+    {"GetPerAdapterInfo", "IPHLPAPI.DLL",
+     AddressOf<decltype(GetPerAdapterInfo)>(StandinGetPerAdapterInfo), FaultKind::Grows},
+    {"GetInterfaceInfo", "IPHLPAPI.DLL",
+     AddressOf<decltype(GetInterfaceInfo)>(StandinGetInterfaceInfo), FaultKind::Grows},
+    {"MprConfigServerConnect", "mprapi.dll",
+     AddressOf<decltype(MprConfigServerConnect)>(StandinMprConfigServerConnect), FaultKind::Fails},
+    {"MprConfigGetFriendlyName", "mprapi.dll",
+     AddressOf<decltype(MprConfigGetFriendlyName)>(StandinMprConfigGetFriendlyName),
      FaultKind::Fails},
-    {"MprConfigServerDisconnect", "mprapi.dll", AddressOf(StandinMprConfigServerDisconnect),
+    {"MprConfigServerDisconnect", "mprapi.dll",
+     AddressOf<decltype(MprConfigServerDisconnect)>(StandinMprConfigServerDisconnect),
      FaultKind::Fails},
-    {"WideCharToMultiByte", "kernel32.dll", AddressOf(StandinWideCharToMultiByte),
-     FaultKind::Fails},
+    {"WideCharToMultiByte", "kernel32.dll",
+     AddressOf<decltype(WideCharToMultiByte)>(StandinWideCharToMultiByte), FaultKind::Fails},
 };
 
 }  // namespace
 
 InjectedFault::InjectedFault(const std::string& function, FailingCalls calls, FaultKind kind) {
-  const Standin* standin =
-      std::find_if(std::begin(kStandins), std::end(kStandins),
-                   [&](const Standin& s) { return function == s.function; });
+  const Standin* standin = std::find_if(std::begin(kStandins), std::end(kStandins),
+                                        [&](const Standin& s) { return function == s.function; });
   if (standin == std::end(kStandins) || active.system != nullptr) return;
   if (kind != FaultKind::Fails && kind != standin->other) return;
   active = ActiveFault{};
@@ -268,10 +284,14 @@ unsigned InjectedFault::Failed() const { return set_ ? active.failed : 0; }
 
 const char* FaultKindName(FaultKind kind) {
   switch (kind) {
-    case FaultKind::Fails: return "fails";
-    case FaultKind::Overstates: return "overstates";
-    case FaultKind::ShortRead: return "reads short";
-    case FaultKind::Grows: return "grows";
+    case FaultKind::Fails:
+      return "fails";
+    case FaultKind::Overstates:
+      return "overstates";
+    case FaultKind::ShortRead:
+      return "reads short";
+    case FaultKind::Grows:
+      return "grows";
   }
   return "?";
 }

@@ -29,6 +29,19 @@ int WindowsOfThisThread() {
   return count;
 }
 
+std::string Holdings() {
+  char text[64];
+  const int windows = WindowsOfThisThread();
+  std::snprintf(text, sizeof text, "%d windows, new handles up to %p", windows,
+                HighestOfNewHandles());
+  return text;
+}
+
+void SettleHoldings() {
+  HangGuard guard("settling", 60000);
+  WindowsOfThisThread();
+}
+
 HangGuard::HangGuard(const std::string& what, DWORD milliseconds)
     : what_(what), milliseconds_(milliseconds), done_(CreateEventA(nullptr, TRUE, FALSE, nullptr)) {
   thread_.Reset(CreateThread(nullptr, 0, Watch, this, 0, nullptr));

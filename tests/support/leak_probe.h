@@ -16,6 +16,15 @@ HANDLE HighestOfNewHandles();
 // The windows of the calling thread, top-level and child, message boxes too.
 int WindowsOfThisThread();
 
+// What the process holds, as text to compare before and after a call: the
+// windows of this thread and the highest of a batch of new handles.
+std::string Holdings();
+
+// The first thread of the process and its first look at windows take handles
+// that stay: taken once before Holdings is first compared, they are not taken
+// for what a call left behind.
+void SettleHoldings();
+
 // Ends the test process with the row's name on standard error when it is
 // still alive after `milliseconds`: a call that hangs fails its own row
 // instead of the whole run's time-out.

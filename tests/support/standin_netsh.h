@@ -13,6 +13,14 @@
 // the empty line of a change netsh made, as the planted program does.
 inline constexpr char kPlantedScript[] = "@echo.>\"%~f0.ran\"\r\n@echo.\r\n";
 
+// The lines the stand-in logs for the switch's two commands.
+inline std::string OffCommandLine(const std::string& name) {
+  return "netsh interface set interface \"" + name + "\" disabled\r\n";
+}
+inline std::string OnCommandLine(const std::string& name) {
+  return "netsh interface set interface \"" + name + "\" enabled\r\n";
+}
+
 class StandinNetsh {
  public:
   // Known connections: 本地连接 enabled and 本地连接 2 disabled; no script.

@@ -55,12 +55,6 @@ std::string Describe(const Row& row, const char* step) {
          " of the " + step + " command";
 }
 
-std::string Off(const std::string& name) {
-  return "netsh interface set interface \"" + name + "\" disabled\r\n";
-}
-std::string On(const std::string& name) {
-  return "netsh interface set interface \"" + name + "\" enabled\r\n";
-}
 std::string State(const char* intranet, const char* extranet) {
   return std::string("[connections]\r\n") + kIntranet + "=" + intranet + "\r\n" + kExtranet + "=" +
          extranet + "\r\n";
@@ -81,11 +75,11 @@ const Sequence kOnFailed{"clear", "pane 成功信息：内网禁用成功！", "
 Expected WithFaultInTheOffCommand(Step step) {
   switch (step) {
     case Step::Whole:
-      return {kSucceeded, Off(kIntranet) + On(kExtranet), State("disabled", "enabled")};
+      return {kSucceeded, OffCommandLine(kIntranet) + OnCommandLine(kExtranet), State("disabled", "enabled")};
     case Step::Lost:
       // Turned off, but the switch cannot know it: it goes no further, which
       // leaves neither network rather than possibly both.
-      return {kOffFailed, Off(kIntranet), State("disabled", "disabled")};
+      return {kOffFailed, OffCommandLine(kIntranet), State("disabled", "disabled")};
     case Step::NotRun:
       return {kOffFailed, "", State("enabled", "disabled")};
   }
@@ -95,11 +89,11 @@ Expected WithFaultInTheOffCommand(Step step) {
 Expected WithFaultInTheOnCommand(Step step) {
   switch (step) {
     case Step::Whole:
-      return {kSucceeded, Off(kIntranet) + On(kExtranet), State("disabled", "enabled")};
+      return {kSucceeded, OffCommandLine(kIntranet) + OnCommandLine(kExtranet), State("disabled", "enabled")};
     case Step::Lost:
-      return {kOnFailed, Off(kIntranet) + On(kExtranet), State("disabled", "enabled")};
+      return {kOnFailed, OffCommandLine(kIntranet) + OnCommandLine(kExtranet), State("disabled", "enabled")};
     case Step::NotRun:
-      return {kOnFailed, Off(kIntranet), State("disabled", "disabled")};
+      return {kOnFailed, OffCommandLine(kIntranet), State("disabled", "disabled")};
   }
   return {};
 }
@@ -121,10 +115,9 @@ class SwitchFaults : public testing::Test {
     WriteWholeFile(folder_.File("melvorin.ini"), std::string("[network]\r\nIntranetConnectName=") +
                                                      kIntranet + "\r\nExtranetConnectName=" +
                                                      kExtranet + "\r\n");
-    // Binds every function before anything is counted; the first thread and
-    // the first look at windows take handles that stay.
+    // Binds every function before anything is counted.
+    SettleHoldings();
     HangGuard guard("the first switch", 60000);
-    WindowsOfThisThread();
     ASSERT_EQ(SwitchToTheExtranet(nullptr, Command::TurningOff).result.shown, kSucceeded);
   }
 
@@ -163,8 +156,7 @@ class SwitchFaults : public testing::Test {
     for (const Row& row : kRows) {
       const std::string what =
           Describe(row, command == Command::TurningOff ? "turning-off" : "turning-on");
-      const int windows = WindowsOfThisThread();
-      const HANDLE handles = HighestOfNewHandles();
+      const std::string holdings = Holdings();
       Seen seen;
       {
         HangGuard guard(what, 60000);
@@ -176,8 +168,7 @@ class SwitchFaults : public testing::Test {
       EXPECT_EQ(seen.result.shown, planned.shown) << what;
       EXPECT_EQ(seen.result.log, planned.log) << what;
       EXPECT_EQ(seen.result.state, planned.state) << what;
-      EXPECT_EQ(HighestOfNewHandles(), handles) << what;
-      EXPECT_EQ(WindowsOfThisThread(), windows) << what;
+      EXPECT_EQ(Holdings(), holdings) << what;
     }
   }
 

@@ -22,13 +22,6 @@ namespace {
 const char kIntranet[] = "本地连接";
 const char kExtranet[] = "本地连接 2";
 
-std::string Off(const std::string& name) {
-  return "netsh interface set interface \"" + name + "\" disabled\r\n";
-}
-std::string On(const std::string& name) {
-  return "netsh interface set interface \"" + name + "\" enabled\r\n";
-}
-
 class SwitchNetworkTest : public testing::Test {
  protected:
   SwitchNetworkTest() : inFolder_(folder_.Path()) {}
@@ -52,7 +45,7 @@ class SwitchNetworkTest : public testing::Test {
 TEST_F(SwitchNetworkTest, ToExtranetTurnsTheIntranetOffWaitsAndTurnsTheExtranetOn) {
   Profile(kIntranet, kExtranet);
   SwitchNetwork(SwitchDirection::ToExtranet, view_);
-  EXPECT_EQ(Log(), Off(kIntranet) + On(kExtranet));
+  EXPECT_EQ(Log(), OffCommandLine(kIntranet) + OnCommandLine(kExtranet));
   EXPECT_EQ(netsh_.State(), std::string("[connections]\r\n") + kIntranet + "=disabled\r\n" +
                                 kExtranet + "=enabled\r\n");
   EXPECT_EQ(view_.Sequence(), (Sequence{"clear", "pane 成功信息：内网禁用成功！", "clear",
@@ -66,7 +59,7 @@ TEST_F(SwitchNetworkTest, ToIntranetTurnsTheExtranetOffWaitsAndTurnsTheIntranetO
   netsh_.Connections(std::string(kIntranet) + "=disabled\r\n" + kExtranet + "=enabled\r\n");
   Profile(kIntranet, kExtranet);
   SwitchNetwork(SwitchDirection::ToIntranet, view_);
-  EXPECT_EQ(Log(), Off(kExtranet) + On(kIntranet));
+  EXPECT_EQ(Log(), OffCommandLine(kExtranet) + OnCommandLine(kIntranet));
   EXPECT_EQ(view_.Sequence(), (Sequence{"clear", "pane 成功信息：外网禁用成功！", "clear",
                                         "pane 成功信息：内网启动成功！", "buttons ToIntranet"}));
   ASSERT_EQ(view_.events.size(), 5u);
@@ -76,7 +69,7 @@ TEST_F(SwitchNetworkTest, ToIntranetTurnsTheExtranetOffWaitsAndTurnsTheIntranetO
 TEST_F(SwitchNetworkTest, WithoutAProfileFileTheEmptyNameFailsAtOnce) {
   SwitchNetwork(SwitchDirection::ToIntranet, view_);
   SwitchNetwork(SwitchDirection::ToExtranet, view_);
-  EXPECT_EQ(Log(), Off("") + Off(""));
+  EXPECT_EQ(Log(), OffCommandLine("") + OffCommandLine(""));
   EXPECT_EQ(view_.Sequence(), (Sequence{"clear", "pane 失败信息：外网禁用失败！", "clear",
                                         "pane 失败信息：内网禁用失败！"}));
   EXPECT_FALSE(FileExists(folder_.File("melvorin.ini")));
@@ -94,14 +87,14 @@ TEST_F(SwitchNetworkTest, AnythingButExactlyCarriageReturnLineFeedFailsTheFirstS
   }
   // One command each: no delay, no second command.
   std::string expected;
-  for (std::size_t i = 0; i < std::size(scripts); ++i) expected += Off(kExtranet);
+  for (std::size_t i = 0; i < std::size(scripts); ++i) expected += OffCommandLine(kExtranet);
   EXPECT_EQ(Log(), expected);
 }
 
 TEST_F(SwitchNetworkTest, AFailedSecondStepLeavesTheFirstDoneAndTheButtonsAlone) {
   Profile("没有这个连接", kExtranet);
   SwitchNetwork(SwitchDirection::ToIntranet, view_);
-  EXPECT_EQ(Log(), Off(kExtranet) + On("没有这个连接"));
+  EXPECT_EQ(Log(), OffCommandLine(kExtranet) + OnCommandLine("没有这个连接"));
   EXPECT_EQ(view_.Sequence(), (Sequence{"clear", "pane 成功信息：外网禁用成功！", "clear",
                                         "pane 失败信息：内网启动失败！"}));
 
@@ -115,7 +108,7 @@ TEST_F(SwitchNetworkTest, AFailedSecondStepLeavesTheFirstDoneAndTheButtonsAlone)
 TEST_F(SwitchNetworkTest, BothKeysNamingOneConnectionTurnItOffAndOnAgain) {
   Profile(kIntranet, kIntranet);
   SwitchNetwork(SwitchDirection::ToExtranet, view_);
-  EXPECT_EQ(Log(), Off(kIntranet) + On(kIntranet));
+  EXPECT_EQ(Log(), OffCommandLine(kIntranet) + OnCommandLine(kIntranet));
   EXPECT_EQ(view_.Sequence().back(), "buttons ToExtranet");
 }
 
@@ -149,7 +142,7 @@ TEST_F(SwitchNetworkTest, ALonePercentSignIsPartOfTheName) {
   netsh_.Connections(std::string("LAN 100%=disabled\r\n") + kExtranet + "=enabled\r\n");
   Profile("LAN 100%", kExtranet);
   SwitchNetwork(SwitchDirection::ToIntranet, view_);
-  EXPECT_EQ(Log(), Off(kExtranet) + On("LAN 100%"));
+  EXPECT_EQ(Log(), OffCommandLine(kExtranet) + OnCommandLine("LAN 100%"));
   EXPECT_EQ(view_.Sequence().back(), "buttons ToIntranet");
 }
 
@@ -167,7 +160,7 @@ TEST_F(SwitchNetworkTest, ASwitchStartedDuringTheDelayRunsWholeFirst) {
   };
   SwitchNetwork(SwitchDirection::ToExtranet, view_);
 
-  EXPECT_EQ(Log(), Off(kIntranet) + Off(kExtranet) + On(kIntranet) + On(kExtranet));
+  EXPECT_EQ(Log(), OffCommandLine(kIntranet) + OffCommandLine(kExtranet) + OnCommandLine(kIntranet) + OnCommandLine(kExtranet));
   EXPECT_EQ(inner.Sequence(), (Sequence{"clear", "pane 成功信息：外网禁用成功！", "clear",
                                         "pane 成功信息：内网启动成功！", "buttons ToIntranet"}));
   EXPECT_EQ(view_.Sequence(), (Sequence{"clear", "pane 成功信息：内网禁用成功！", "clear",
