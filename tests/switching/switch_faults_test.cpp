@@ -60,7 +60,8 @@ std::string State(const char* intranet, const char* extranet) {
          extranet + "\r\n";
 }
 
-// A switch to the extranet: 本地连接 (intranet) off, then 本地连接 2 on.
+// What a switch to the extranet (本地连接 off, then 本地连接 2 on) shows,
+// what it runs and the state it leaves.
 struct Expected {
   Sequence shown;
   std::string log, state;
@@ -72,10 +73,12 @@ const Sequence kOffFailed{"clear", "pane 失败信息：内网禁用失败！"};
 const Sequence kOnFailed{"clear", "pane 成功信息：内网禁用成功！", "clear",
                          "pane 失败信息：外网启动失败！"};
 
+const std::string kBothCommands = OffCommandLine(kIntranet) + OnCommandLine(kExtranet);
+
 Expected WithFaultInTheOffCommand(Step step) {
   switch (step) {
     case Step::Whole:
-      return {kSucceeded, OffCommandLine(kIntranet) + OnCommandLine(kExtranet), State("disabled", "enabled")};
+      return {kSucceeded, kBothCommands, State("disabled", "enabled")};
     case Step::Lost:
       // Turned off, but the switch cannot know it: it goes no further, which
       // leaves neither network rather than possibly both.
@@ -89,9 +92,10 @@ Expected WithFaultInTheOffCommand(Step step) {
 Expected WithFaultInTheOnCommand(Step step) {
   switch (step) {
     case Step::Whole:
-      return {kSucceeded, OffCommandLine(kIntranet) + OnCommandLine(kExtranet), State("disabled", "enabled")};
+      return {kSucceeded, kBothCommands, State("disabled", "enabled")};
     case Step::Lost:
-      return {kOnFailed, OffCommandLine(kIntranet) + OnCommandLine(kExtranet), State("disabled", "enabled")};
+      // Turned on, but the switch cannot know it.
+      return {kOnFailed, kBothCommands, State("disabled", "enabled")};
     case Step::NotRun:
       return {kOnFailed, OffCommandLine(kIntranet), State("disabled", "disabled")};
   }

@@ -160,7 +160,8 @@ TEST_F(SwitchNetworkTest, ASwitchStartedDuringTheDelayRunsWholeFirst) {
   };
   SwitchNetwork(SwitchDirection::ToExtranet, view_);
 
-  EXPECT_EQ(Log(), OffCommandLine(kIntranet) + OffCommandLine(kExtranet) + OnCommandLine(kIntranet) + OnCommandLine(kExtranet));
+  EXPECT_EQ(Log(), OffCommandLine(kIntranet) + OffCommandLine(kExtranet) +
+                       OnCommandLine(kIntranet) + OnCommandLine(kExtranet));
   EXPECT_EQ(inner.Sequence(), (Sequence{"clear", "pane 成功信息：外网禁用成功！", "clear",
                                         "pane 成功信息：内网启动成功！", "buttons ToIntranet"}));
   EXPECT_EQ(view_.Sequence(), (Sequence{"clear", "pane 成功信息：内网禁用成功！", "clear",
