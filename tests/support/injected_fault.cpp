@@ -279,7 +279,6 @@ InjectedFault::~InjectedFault() {
   active.system = nullptr;
 }
 
-unsigned InjectedFault::Calls() const { return set_ ? active.made : 0; }
 unsigned InjectedFault::Failed() const { return set_ ? active.failed : 0; }
 
 const char* FaultKindName(FaultKind kind) {

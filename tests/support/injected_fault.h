@@ -18,7 +18,6 @@ inline constexpr unsigned kEveryCall = 0xFFFFFFFFu;
 inline constexpr FailingCalls kFirstCall{1, 1};
 inline constexpr FailingCalls kAllCalls{1, kEveryCall};
 inline FailingCalls OnlyCall(unsigned number) { return FailingCalls{number, 1}; }
-inline FailingCalls FromCall(unsigned number) { return FailingCalls{number, kEveryCall}; }
 
 // How a stand-in goes wrong on a failing call. Fails, for every function: the
 // documented failure. The others where the function has another way:
@@ -40,8 +39,7 @@ class InjectedFault {
   InjectedFault& operator=(const InjectedFault&) = delete;
 
   bool Set() const { return set_; }
-  unsigned Calls() const;   // every call since the fault was set
-  unsigned Failed() const;  // those that failed
+  unsigned Failed() const;  // the calls that failed since the fault was set
 
  private:
   bool set_ = false;
