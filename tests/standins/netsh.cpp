@@ -10,6 +10,10 @@
 //   NETSH_STANDIN_STATE  netsh-state.ini: [connections] NAME=enabled|disabled,
 //                        and [standin] script=SCRIPT
 //   NETSH_STANDIN_LOG    netsh-log.txt: every command line received, one a line
+//   NETSH_STANDIN_TIMES  netsh-times.txt: "begin TICK LINE" when a command
+//                        starts and "end TICK LINE" when it ends, TICK its
+//                        GetTickCount, which all processes share; in the
+//                        order they happened, so overlapping commands show
 // NETSH_STANDIN_SCRIPT (or script= in the state file) replaces the plain
 // behaviour with a script of steps; see netsh_script.h.
 #include <windows.h>
@@ -89,15 +93,23 @@ void WriteRepeated(Stream stream, const std::string& text, std::uint64_t count) 
   for (std::uint64_t i = 0; i < count; ++i) Write(stream, text);
 }
 
-void AppendToLog(const std::string& line) {
-  HANDLE log = CreateFileA(FilePath("NETSH_STANDIN_LOG", "netsh-log.txt").c_str(),
-                           FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                           OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (log == INVALID_HANDLE_VALUE) return;
+// One write of the whole line: appends of other processes cannot come between its parts.
+void AppendLine(const char* variable, const char* defaultName, const std::string& line) {
+  HANDLE file = CreateFileA(FilePath(variable, defaultName).c_str(), FILE_APPEND_DATA,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return;
   const std::string record = line + "\r\n";
   DWORD written = 0;
-  WriteFile(log, record.data(), static_cast<DWORD>(record.size()), &written, nullptr);
-  CloseHandle(log);
+  WriteFile(file, record.data(), static_cast<DWORD>(record.size()), &written, nullptr);
+  CloseHandle(file);
+}
+
+void AppendToLog(const std::string& line) { AppendLine("NETSH_STANDIN_LOG", "netsh-log.txt", line); }
+
+void AppendToTimes(const char* what, const std::string& line) {
+  AppendLine("NETSH_STANDIN_TIMES", "netsh-times.txt",
+             std::string(what) + " " + std::to_string(GetTickCount()) + " " + line);
 }
 
 bool SameWord(const std::string& word, const char* keyword) {
@@ -246,13 +258,7 @@ int RunScript(const std::vector<ScriptStep>& steps, const std::vector<std::strin
   return exitCode;
 }
 
-}  // namespace
-
-int main() {
-  const std::string commandLine = GetCommandLineA();
-  AppendToLog(commandLine);
-  const std::vector<std::string> words = SplitCommandLine(commandLine);
-
+int Run(const std::vector<std::string>& words) {
   std::vector<ScriptStep> steps;
   const std::string script = Script();
   if (script.empty()) return SwitchConnection(words);
@@ -261,4 +267,15 @@ int main() {
     return 2;
   }
   return RunScript(steps, words);
+}
+
+}  // namespace
+
+int main() {
+  const std::string commandLine = GetCommandLineA();
+  AppendToLog(commandLine);
+  AppendToTimes("begin", commandLine);
+  const int exitCode = Run(SplitCommandLine(commandLine));
+  AppendToTimes("end", commandLine);
+  return exitCode;
 }

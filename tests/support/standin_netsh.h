@@ -3,7 +3,10 @@
 // folder of the test's own for one test.
 #pragma once
 
+#include <windows.h>
+
 #include <string>
+#include <vector>
 
 #include "paths.h"
 #include "process.h"
@@ -21,6 +24,22 @@ inline std::string OnCommandLine(const std::string& name) {
   return "netsh interface set interface \"" + name + "\" enabled\r\n";
 }
 
+// One command that the stand-in ran, from its start to its end, in GetTickCount.
+struct CommandRun {
+  std::string line;  // the command line, as in the log, without its line end
+  DWORD begin = 0;
+  DWORD end = 0;
+  bool ended = false;
+};
+
+struct CommandRuns {
+  std::vector<CommandRun> runs;  // in the order they began
+  bool oneAtATime = true;        // each ended before the next began
+};
+
+// Reads the stand-in's times file.
+CommandRuns ParseCommandTimes(const std::string& times);
+
 class StandinNetsh {
  public:
   // Known connections: 本地连接 enabled and 本地连接 2 disabled; no script.
@@ -34,10 +53,12 @@ class StandinNetsh {
   std::string StatePath() const { return folder_.File("netsh-state.ini"); }
   std::string State() const { return ReadWholeFile(StatePath()); }
   std::string Log() const { return ReadWholeFile(folder_.File("netsh-log.txt")); }
+  CommandRuns Runs() const { return ParseCommandTimes(ReadWholeFile(folder_.File("netsh-times.txt"))); }
 
  private:
   TempFolder folder_;
   ScopedEnvironment state_;
   ScopedEnvironment log_;
+  ScopedEnvironment times_;
   ScopedEnvironment script_;
 };
