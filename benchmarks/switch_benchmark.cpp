@@ -5,9 +5,11 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bench_support.h"
@@ -114,6 +116,68 @@ std::size_t BareCapture(const std::string& command) {
   return total;
 }
 
+// How long a message sent from another thread waits for its answer while the
+// work runs: one every 20 ms, to a window of this thread, as another
+// program's SendMessage to the main window would.
+struct AnswerTimes {
+  std::vector<double> waits;  // milliseconds
+};
+
+AnswerTimes AnswerTimesDuring(const std::function<void()>& work) {
+  HWND window = CreateWindowExA(0, "STATIC", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr,
+                                nullptr);
+  AnswerTimes times;
+  std::atomic<bool> done{false}, senderEnded{false};
+  std::thread sender([&] {
+    for (; !done; Sleep(20)) {
+      const double start = Seconds();
+      DWORD_PTR answer = 0;
+      if (SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &answer) && !done) {
+        times.waits.push_back((Seconds() - start) * 1000.0);
+      }
+    }
+    senderEnded = true;
+  });
+  work();
+  done = true;
+  // The last message is answered here, after the work.
+  while (!senderEnded) {
+    DispatchPendingMessages();
+    Sleep(1);
+  }
+  sender.join();
+  DestroyWindow(window);
+  return times;
+}
+
+// A click on the other switch button in the middle of the delay, as a
+// window procedure runs it: a posted message that only a wait of the switch
+// dispatches.
+class SecondClick {
+ public:
+  explicit SecondClick(SwitchView& view) : view_(view) {
+    window_ = CreateWindowExA(0, "STATIC", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr,
+                              nullptr);
+    SetWindowLongPtrA(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    original_ = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrA(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Procedure)));
+  }
+  ~SecondClick() { DestroyWindow(window_); }
+  void Post() const { PostMessageA(window_, WM_APP, 0, 0); }
+
+ private:
+  static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto* self = reinterpret_cast<SecondClick*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+    if (message != WM_APP) return CallWindowProcA(self->original_, window, message, wParam, lParam);
+    SwitchNetwork(SwitchDirection::ToIntranet, self->view_);
+    return 0;
+  }
+
+  SwitchView& view_;
+  HWND window_ = nullptr;
+  WNDPROC original_ = nullptr;
+};
+
 // The delay as first designed: dispatching and looking at the clock without
 // ever sleeping. Here only to show what the sleeping delay saves.
 void SpinningDelay(DWORD milliseconds) {
@@ -167,6 +231,28 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "the switch failed: is the stand-in netsh installed?\n");
     return 1;
   }
+  // The window's answers while one switch runs, and while a switch takes a
+  // second click in its delay and ends on the other network.
+  TimingView plainView;
+  const AnswerTimes plain = AnswerTimesDuring([&] {
+    SwitchNetwork(SwitchDirection::ToExtranet, plainView);
+  });
+  RunCapturedCommand(TurningOffCommand(kExtranet));
+  RunCapturedCommand(TurningOnCommand(kIntranet));
+  struct ClickInDelay : TimingView {
+    const SecondClick* click = nullptr;
+    void ClearStatus() override {
+      if (times.empty() && click != nullptr) click->Post();
+      TimingView::ClearStatus();
+    }
+  } clickView;
+  SecondClick click(clickView);
+  clickView.click = &click;
+  double clickedSwitch = 0;
+  const AnswerTimes clicked = AnswerTimesDuring([&] {
+    clickedSwitch = TimeOf([&] { SwitchNetwork(SwitchDirection::ToExtranet, clickView); });
+  });
+
   const double delayProcessor = ProcessorTimeOf([] { DispatchingDelay(2000); });
   const double spinningProcessor = ProcessorTimeOf([] { SpinningDelay(2000); });
   const double commandProcessor = ProcessorTimeOf([&] {
@@ -210,5 +296,14 @@ int main(int argc, char** argv) {
               "(%zu bytes), ratio %.3f (medians of %d)\n",
               kMebibytes / Median(capturing), captured, kMebibytes / Median(reading), read,
               Median(reading) / Median(capturing), kCaptures);
+  auto longest = [](const std::vector<double>& waits) {
+    return waits.empty() ? 0.0 : *std::max_element(waits.begin(), waits.end());
+  };
+  std::printf("(e) a message sent from another thread every 20 ms, answered during one switch: "
+              "median %.2f ms, longest %.1f ms (%zu messages);\n"
+              "    during a switch with a second click in its delay: median %.2f ms, longest "
+              "%.1f ms (%zu messages), the switch %.2f s\n",
+              Median(plain.waits), longest(plain.waits), plain.waits.size(), Median(clicked.waits),
+              longest(clicked.waits), clicked.waits.size(), clickedSwitch);
   return 0;
 }

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <functional>
+
 #include "exec/captured_command.h"
 #include "exec/waits.h"
 #include "platform/message_dispatch.h"
@@ -12,9 +14,38 @@ namespace {
 
 constexpr int kDelayBetweenCommands = 2000;
 
-}  // namespace
+// The switch that is running its steps, and the direction of the newest click
+// on a switch button. It belongs to the process, not to a window: the
+// connections are the PC's, and whoever asks for a change, no two commands may
+// change them at once.
+struct RunningSwitch {
+  SwitchDirection wanted;
+};
+RunningSwitch* runningSwitch = nullptr;
 
-void SwitchNetwork(SwitchDirection direction, SwitchView& view) {
+enum class StepsEnd { Finished, Overtaken };
+
+void DispatchingDelayUntil(int milliseconds, const std::function<bool()>& cutShort) {
+  if (milliseconds <= 0) return;
+  const auto duration = static_cast<std::uint32_t>(milliseconds);
+  const std::uint32_t start = GetTickCount();
+  for (;;) {
+    DispatchPendingMessages();
+    DispatchPendingMessages();
+    if (cutShort() || DelayOver(start, GetTickCount(), duration)) return;
+    DispatchPendingMessages();
+    DispatchPendingMessages();
+    if (cutShort()) return;
+    // Asleep until the next message or the end of the time, not spinning.
+    SleepUntilMessageOrTime(DelayRemaining(start, GetTickCount(), duration));
+  }
+}
+
+// One switch in one direction. Messages are dispatched only inside a command
+// and the delay, so a newer click can only have come there: it is looked for
+// after each of them, and then nothing more is run or reported.
+StepsEnd RunSwitchSteps(SwitchDirection direction, SwitchView& view, const RunningSwitch& running) {
+  const auto overtaken = [&] { return running.wanted != direction; };
   const std::string extranetName = ReadProfileValue(kExtranetConnectName);
   const std::string intranetName = ReadProfileValue(kIntranetConnectName);
   const bool toIntranet = direction == SwitchDirection::ToIntranet;
@@ -28,40 +59,52 @@ void SwitchNetwork(SwitchDirection direction, SwitchView& view) {
   // not leave the PC with both connections off.
   if (!IsSafeConnectionName(offName)) {
     view.ReportStatus(texts.turningOffFailure);
-    return;
+    return StepsEnd::Finished;
   }
   if (!IsSafeConnectionName(onName)) {
     view.ReportStatus(texts.turningOnFailure);
-    return;
+    return StepsEnd::Finished;
   }
 
-  if (!CommandSucceeded(RunCapturedCommand(turningOff))) {
+  const bool turnedOff = CommandSucceeded(RunCapturedCommand(turningOff));
+  if (overtaken()) return StepsEnd::Overtaken;
+  if (!turnedOff) {
     view.ReportStatus(texts.turningOffFailure);
-    return;
+    return StepsEnd::Finished;
   }
   view.ClearStatus();
-  DispatchingDelay(kDelayBetweenCommands);
+  DispatchingDelayUntil(kDelayBetweenCommands, overtaken);
+  if (overtaken()) return StepsEnd::Overtaken;
   view.AddStatusPane(texts.turningOffSuccess);
 
-  if (!CommandSucceeded(RunCapturedCommand(turningOn))) {
+  const bool turnedOn = CommandSucceeded(RunCapturedCommand(turningOn));
+  if (overtaken()) return StepsEnd::Overtaken;
+  if (!turnedOn) {
     view.ReportStatus(texts.turningOnFailure);
-    return;
+    return StepsEnd::Finished;
   }
   view.ReportStatus(texts.turningOnSuccess);
   view.SetSwitchButtons(direction);
+  return StepsEnd::Finished;
+}
+
+}  // namespace
+
+void SwitchNetwork(SwitchDirection direction, SwitchView& view) {
+  if (runningSwitch != nullptr) {
+    // A click during a switch is the user's newest choice. Run here, inside
+    // the running switch's wait, a second switch would race it on the same
+    // connections and could leave both on; the running one takes it up.
+    runningSwitch->wanted = direction;
+    return;
+  }
+  RunningSwitch running{direction};
+  runningSwitch = &running;
+  while (RunSwitchSteps(running.wanted, view, running) == StepsEnd::Overtaken) {
+  }
+  runningSwitch = nullptr;
 }
 
 void DispatchingDelay(int milliseconds) {
-  if (milliseconds <= 0) return;
-  const auto duration = static_cast<std::uint32_t>(milliseconds);
-  const std::uint32_t start = GetTickCount();
-  for (;;) {
-    DispatchPendingMessages();
-    DispatchPendingMessages();
-    if (DelayOver(start, GetTickCount(), duration)) return;
-    DispatchPendingMessages();
-    DispatchPendingMessages();
-    // Asleep until the next message or the end of the time, not spinning.
-    SleepUntilMessageOrTime(DelayRemaining(start, GetTickCount(), duration));
-  }
+  DispatchingDelayUntil(milliseconds, [] { return false; });
 }

@@ -30,6 +30,13 @@ class SwitchView {
 // command, and after its success waits two seconds (dispatching messages) and
 // runs the turning-on command; reports every outcome through the view. A name
 // that could change the command line runs nothing and fails its step.
+//
+// Called again while a switch runs (a click handled inside one of its
+// waits), it only tells the running switch the newest direction and returns.
+// The running switch goes on when that is its own direction; otherwise, as
+// soon as its command has ended or at once in its delay, it drops what is left
+// of its steps unreported and starts over in the newest direction. So one
+// command runs at a time, and the last click decides which network is on.
 void SwitchNetwork(SwitchDirection direction, SwitchView& view);
 
 // Waits the time while dispatching every message as it arrives, sleeping in

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <commctrl.h>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -169,6 +171,47 @@ TEST(Program, ClosedDuringASwitchRunsTheRemainingCommandAndEndsWithZero) {
 
   EXPECT_EQ(program.WaitForExit(20000), 0u);
   EXPECT_EQ(netsh.Log(), turnedOff + "netsh interface set interface \"本地连接 2\" enabled\r\n");
+  EXPECT_EQ(netsh.State(), "[connections]\r\n本地连接=disabled\r\n本地连接 2=enabled\r\n");
+}
+
+// The user clicks 使用内网 and, while the bar is blank in the delay between
+// its commands, 使用外网: with real clicks, and commands that take about a
+// second, as on a real PC. The program ends on the extranet alone. Closed at
+// once after the last report, it still runs whatever command its switch has
+// left, so the log after its end shows every command it ran.
+TEST(Program, AClickOnTheOtherButtonDuringTheDelayEndsOnThatNetworkAlone) {
+  InstalledProgram installed;
+  WriteWholeFile(installed.File("melvorin.ini"), kProfile);
+  StandinNetsh netsh;
+  netsh.Connections("本地连接=disabled\r\n本地连接 2=enabled\r\n");
+  ScopedEnvironment slow("NETSH_STANDIN_SCRIPT", "sleep 1000;standard");
+  StartedProgram program(installed.CommandLine(), installed.Folder());
+  ASSERT_TRUE(program.Started());
+  HWND window = WaitForWindow(program.ProcessId(), "", kProgramTitle);
+  ASSERT_NE(window, nullptr);
+  HWND bar = GetDlgItem(window, kMainStatusBarId);
+  HWND intranet = GetDlgItem(window, kIntranetButtonId);
+  HWND extranet = GetDlgItem(window, kExtranetButtonId);
+  ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == window; }));
+
+  ClickAt(CentreOf(intranet));
+  // Cleared, the bar is in its simple mode with no text.
+  ASSERT_TRUE(WaitFor([&] { return SendMessageA(bar, SB_ISSIMPLE, 0, 0) != 0; }))
+      << AnsweredText(bar);
+  ClickAt(CentreOf(extranet));
+  ASSERT_TRUE(WaitFor([&] { return AnsweredText(bar) == "成功信息：外网启动成功！"; }))
+      << AnsweredText(bar);
+  EXPECT_TRUE(WaitFor([&] { return IsWindowEnabled(intranet) && !IsWindowEnabled(extranet); }));
+  // The clicked button is disabled now: the keys go to the other.
+  EXPECT_EQ(FocusInThreadOf(window), intranet);
+  PostMessageA(window, WM_CLOSE, 0, 0);
+  EXPECT_EQ(program.WaitForExit(20000), 0u);
+
+  EXPECT_EQ(netsh.Log(),
+            "netsh interface set interface \"本地连接 2\" disabled\r\n"
+            "netsh interface set interface \"本地连接\" disabled\r\n"
+            "netsh interface set interface \"本地连接 2\" enabled\r\n");
+  EXPECT_TRUE(netsh.Runs().oneAtATime);
   EXPECT_EQ(netsh.State(), "[connections]\r\n本地连接=disabled\r\n本地连接 2=enabled\r\n");
 }
 

@@ -18,25 +18,30 @@ struct RecordingView : SwitchView {
   std::vector<Event> events;
   std::function<void()> onClear;
   std::function<void(const std::string&)> onPane;
+  std::function<void()> onEvent;  // after every one, once it is recorded
 
   void ClearStatus() override {
-    events.push_back({"clear", GetTickCount()});
+    Record("clear");
     if (onClear) onClear();
   }
   void AddStatusPane(const std::string& message) override {
-    events.push_back({"pane " + message, GetTickCount()});
+    Record("pane " + message);
     if (onPane) onPane(message);
   }
   void SetSwitchButtons(SwitchDirection direction) override {
-    events.push_back({direction == SwitchDirection::ToIntranet ? "buttons ToIntranet"
-                                                               : "buttons ToExtranet",
-                      GetTickCount()});
+    Record(direction == SwitchDirection::ToIntranet ? "buttons ToIntranet" : "buttons ToExtranet");
   }
 
   std::vector<std::string> Sequence() const {
     std::vector<std::string> sequence;
     for (const Event& event : events) sequence.push_back(event.what);
     return sequence;
+  }
+
+ private:
+  void Record(const std::string& what) {
+    events.push_back({what, GetTickCount()});
+    if (onEvent) onEvent();
   }
 };
 

@@ -146,30 +146,146 @@ TEST_F(SwitchNetworkTest, ALonePercentSignIsPartOfTheName) {
   EXPECT_EQ(view_.Sequence().back(), "buttons ToIntranet");
 }
 
-// A click on the other button during the delay runs that whole switch inside
-// the first one's wait; the first then finishes and reports over it.
-TEST_F(SwitchNetworkTest, ASwitchStartedDuringTheDelayRunsWholeFirst) {
-  Profile(kIntranet, kExtranet);
-  RecordingView inner;
-  MessageWindow otherButton([&](UINT, WPARAM) { SwitchNetwork(SwitchDirection::ToIntranet, inner); });
-  bool clicked = false;
-  view_.onClear = [&] {
-    if (clicked) return;
-    clicked = true;
-    otherButton.Post(WM_APP);
-  };
-  SwitchNetwork(SwitchDirection::ToExtranet, view_);
+// Clicks during a switch. The stand-in takes about a second for each
+// command, as a real adapter does, so that a click can come while one runs.
+// Every switch starts on the extranet with a click on 使用内网; the later
+// clicks come as the main window passes them on: SwitchNetwork with the same
+// view, run by a posted message inside one of the switch's waits.
+constexpr char kSlowCommand[] = "sleep 1000;standard";
 
-  EXPECT_EQ(Log(), OffCommandLine(kIntranet) + OffCommandLine(kExtranet) +
-                       OnCommandLine(kIntranet) + OnCommandLine(kExtranet));
-  EXPECT_EQ(inner.Sequence(), (Sequence{"clear", "pane 成功信息：外网禁用成功！", "clear",
-                                        "pane 成功信息：内网启动成功！", "buttons ToIntranet"}));
-  EXPECT_EQ(view_.Sequence(), (Sequence{"clear", "pane 成功信息：内网禁用成功！", "clear",
-                                        "pane 成功信息：外网启动成功！", "buttons ToExtranet"}));
-  ASSERT_FALSE(inner.events.empty());
-  ASSERT_EQ(view_.events.size(), 5u);
-  EXPECT_LE(inner.events.back().tick, view_.events[1].tick);
+// When a click comes: once the view has shown this many events. With the
+// first switch still on its own steps, 0 is during its turning-off command,
+// 1 during its delay (after the clear) and 2 during its turning-on command
+// (after the turning-off success).
+constexpr std::size_t kInTheTurningOff = 0, kInTheDelay = 1, kInTheTurningOn = 2;
+
+struct LaterClick {
+  std::size_t afterEvents;
+  SwitchDirection direction;
+  // A profile that the user stored in the settings just before this click.
+  const char* intranet = nullptr;
+  const char* extranet = nullptr;
+};
+
+struct ClicksCase {
+  const char* what;
+  std::vector<LaterClick> clicks;
+  std::vector<std::string> commands;  // the command lines, in the order they ran
+  const char* intranetState;          // what the stand-in's connections end as
+  const char* extranetState;
+  Sequence shown;
+  // The command that begins when a click cuts a delay short: well before the
+  // delay would have ended after the command before it. 0 for none.
+  std::size_t beginsInACutDelay = 0;
+};
+
+void PrintTo(const ClicksCase& c, std::ostream* out) { *out << c.what; }
+
+constexpr SwitchDirection kToIntranet = SwitchDirection::ToIntranet;
+constexpr SwitchDirection kToExtranet = SwitchDirection::ToExtranet;
+const char kUnknown[] = "没有这个连接";
+
+const ClicksCase kClicksCases[] = {
+    {"OtherButtonDuringTheTurningOffCommand",
+     {{kInTheTurningOff, kToExtranet}},
+     {OffCommandLine(kExtranet), OffCommandLine(kIntranet), OnCommandLine(kExtranet)},
+     "disabled", "enabled",
+     {"clear", "pane 成功信息：内网禁用成功！", "clear", "pane 成功信息：外网启动成功！",
+      "buttons ToExtranet"}},
+    // The delay ends at the click: the other switch starts at once.
+    {"OtherButtonDuringTheDelay",
+     {{kInTheDelay, kToExtranet}},
+     {OffCommandLine(kExtranet), OffCommandLine(kIntranet), OnCommandLine(kExtranet)},
+     "disabled", "enabled",
+     {"clear", "clear", "pane 成功信息：内网禁用成功！", "clear", "pane 成功信息：外网启动成功！",
+      "buttons ToExtranet"},
+     1},
+    {"OtherButtonDuringTheTurningOnCommand",
+     {{kInTheTurningOn, kToExtranet}},
+     {OffCommandLine(kExtranet), OnCommandLine(kIntranet), OffCommandLine(kIntranet),
+      OnCommandLine(kExtranet)},
+     "disabled", "enabled",
+     {"clear", "pane 成功信息：外网禁用成功！", "clear", "pane 成功信息：内网禁用成功！", "clear",
+      "pane 成功信息：外网启动成功！", "buttons ToExtranet"}},
+    // Nothing runs twice, and the delay is not cut short.
+    {"SameButtonAgainDuringTheDelay",
+     {{kInTheDelay, kToIntranet}},
+     {OffCommandLine(kExtranet), OnCommandLine(kIntranet)},
+     "enabled", "disabled",
+     {"clear", "pane 成功信息：外网禁用成功！", "clear", "pane 成功信息：内网启动成功！",
+      "buttons ToIntranet"}},
+    // The second click's switch is overtaken in its own delay, the 1st event.
+    {"OtherButtonThenTheFirstAgainInTheNextDelay",
+     {{kInTheTurningOff, kToExtranet}, {1, kToIntranet}},
+     {OffCommandLine(kExtranet), OffCommandLine(kIntranet), OffCommandLine(kExtranet),
+      OnCommandLine(kIntranet)},
+     "enabled", "disabled",
+     {"clear", "clear", "pane 成功信息：外网禁用成功！", "clear", "pane 成功信息：内网启动成功！",
+      "buttons ToIntranet"},
+     2},
+    {"OtherButtonWhoseTurningOffFails",
+     {{kInTheTurningOff, kToExtranet, kUnknown, kExtranet}},
+     {OffCommandLine(kExtranet), OffCommandLine(kUnknown)},
+     "disabled", "disabled",
+     {"clear", "pane 失败信息：内网禁用失败！"}},
+    {"OtherButtonWhoseTurningOnFails",
+     {{kInTheTurningOn, kToExtranet, kIntranet, kUnknown}},
+     {OffCommandLine(kExtranet), OnCommandLine(kIntranet), OffCommandLine(kIntranet),
+      OnCommandLine(kUnknown)},
+     "disabled", "disabled",
+     {"clear", "pane 成功信息：外网禁用成功！", "clear", "pane 成功信息：内网禁用成功！", "clear",
+      "pane 失败信息：外网启动失败！"}},
+};
+
+class ClicksDuringASwitch : public SwitchNetworkTest,
+                            public testing::WithParamInterface<ClicksCase> {};
+
+TEST_P(ClicksDuringASwitch, TheLastClickDecidesAndOneCommandRunsAtATime) {
+  const ClicksCase& c = GetParam();
+  netsh_.Connections(std::string(kIntranet) + "=disabled\r\n" + kExtranet + "=enabled\r\n");
+  Profile(kIntranet, kExtranet);
+  ScopedEnvironment slow("NETSH_STANDIN_SCRIPT", kSlowCommand);
+
+  std::size_t handled = 0;
+  MessageWindow button([&](UINT, WPARAM index) {
+    const LaterClick& click = c.clicks[index];
+    if (click.intranet != nullptr) Profile(click.intranet, click.extranet);
+    ++handled;
+    SwitchNetwork(click.direction, view_);
+  });
+  auto postClicksAfter = [&](std::size_t events) {
+    for (std::size_t i = 0; i < c.clicks.size(); ++i) {
+      if (c.clicks[i].afterEvents == events) button.Post(WM_APP, i);
+    }
+  };
+  view_.onEvent = [&] { postClicksAfter(view_.events.size()); };
+  postClicksAfter(0);
+  SwitchNetwork(SwitchDirection::ToIntranet, view_);
+
+  EXPECT_EQ(handled, c.clicks.size());
+  EXPECT_EQ(view_.Sequence(), c.shown);
+  const CommandRuns runs = netsh_.Runs();
+  EXPECT_TRUE(runs.oneAtATime);
+  std::vector<std::string> commands;
+  for (const CommandRun& run : runs.runs) commands.push_back(run.line + "\r\n");
+  EXPECT_EQ(commands, c.commands);
+  for (std::size_t i = 1; i < runs.runs.size(); ++i) {
+    const CommandRun &before = runs.runs[i - 1], &run = runs.runs[i];
+    if (i == c.beginsInACutDelay) {
+      EXPECT_LT(run.begin - before.end, 2000u) << "the delay ran on after the click";
+    }
+    if (run.line.find("enabled") == std::string::npos) continue;
+    EXPECT_NE(before.line.find("disabled"), std::string::npos) << run.line;
+    EXPECT_GE(run.begin - before.end, 2000u) << "no delay before " << run.line;
+  }
+  EXPECT_EQ(netsh_.State(), std::string("[connections]\r\n") + kIntranet + "=" + c.intranetState +
+                                "\r\n" + kExtranet + "=" + c.extranetState + "\r\n");
 }
+
+INSTANTIATE_TEST_SUITE_P(, ClicksDuringASwitch, testing::ValuesIn(kClicksCases),
+                         [](const testing::TestParamInfo<ClicksCase>& info) {
+                           return std::string(info.param.what);
+                         });
 
 TEST(DispatchingDelay, DispatchesEveryMessageAsItComesAndLastsMoreThanTheTime) {
   std::vector<UINT> handled;
