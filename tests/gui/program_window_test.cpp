@@ -54,6 +54,23 @@ class InstalledProgram {
   TempFolder folder_;
 };
 
+// The running program's main window and the controls that a switch shows on.
+struct MainControls {
+  HWND window = nullptr;
+  HWND bar = nullptr;
+  HWND intranet = nullptr;
+  HWND extranet = nullptr;
+};
+
+MainControls MainWindowOf(const StartedProgram& program) {
+  MainControls main;
+  main.window = WaitForWindow(program.ProcessId(), "", kProgramTitle);
+  main.bar = GetDlgItem(main.window, kMainStatusBarId);
+  main.intranet = GetDlgItem(main.window, kIntranetButtonId);
+  main.extranet = GetDlgItem(main.window, kExtranetButtonId);
+  return main;
+}
+
 struct Closing {
   const char* how;
   void (*close)(HWND window);
@@ -95,28 +112,25 @@ TEST(Program, SwitchesByTheProfileBesideItWhereverItIsStarted) {
 
   StartedProgram program(installed.CommandLine(), elsewhere.Path());
   ASSERT_TRUE(program.Started());
-  HWND window = WaitForWindow(program.ProcessId(), "", kProgramTitle);
-  ASSERT_NE(window, nullptr);
-  HWND bar = GetDlgItem(window, kMainStatusBarId);
-  HWND intranet = GetDlgItem(window, kIntranetButtonId);
-  HWND extranet = GetDlgItem(window, kExtranetButtonId);
-  ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == window; }));
-  EXPECT_EQ(AnsweredText(bar), "提示信息：");
-  SaveWindowScreenshot(window, "main-window-before-switch");
+  const MainControls main = MainWindowOf(program);
+  ASSERT_NE(main.window, nullptr);
+  ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == main.window; }));
+  EXPECT_EQ(AnsweredText(main.bar), "提示信息：");
+  SaveWindowScreenshot(main.window, "main-window-before-switch");
 
-  ClickAt(CentreOf(intranet));
-  ASSERT_TRUE(WaitFor([&] { return AnsweredText(bar) == "成功信息：内网启动成功！"; }))
-      << AnsweredText(bar);
+  ClickAt(CentreOf(main.intranet));
+  ASSERT_TRUE(WaitFor([&] { return AnsweredText(main.bar) == "成功信息：内网启动成功！"; }))
+      << AnsweredText(main.bar);
   EXPECT_EQ(netsh.Log(),
             "netsh interface set interface \"本地连接 2\" disabled\r\n"
             "netsh interface set interface \"本地连接\" enabled\r\n");
-  EXPECT_FALSE(IsWindowEnabled(intranet));
-  EXPECT_TRUE(IsWindowEnabled(extranet));
-  RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+  EXPECT_FALSE(IsWindowEnabled(main.intranet));
+  EXPECT_TRUE(IsWindowEnabled(main.extranet));
+  RedrawWindow(main.window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
   Sleep(200);
-  SaveWindowScreenshot(window, "main-window-after-switch");
+  SaveWindowScreenshot(main.window, "main-window-after-switch");
 
-  PostMessageA(window, WM_CLOSE, 0, 0);
+  PostMessageA(main.window, WM_CLOSE, 0, 0);
   EXPECT_EQ(program.WaitForExit(20000), 0u);
 }
 
@@ -184,27 +198,25 @@ TEST(Program, AClickOnTheOtherButtonDuringTheDelayEndsOnThatNetworkAlone) {
   WriteWholeFile(installed.File("melvorin.ini"), kProfile);
   StandinNetsh netsh;
   netsh.Connections("本地连接=disabled\r\n本地连接 2=enabled\r\n");
-  ScopedEnvironment slow("NETSH_STANDIN_SCRIPT", "sleep 1000;standard");
+  ScopedEnvironment slow("NETSH_STANDIN_SCRIPT", kSlowCommandScript);
   StartedProgram program(installed.CommandLine(), installed.Folder());
   ASSERT_TRUE(program.Started());
-  HWND window = WaitForWindow(program.ProcessId(), "", kProgramTitle);
-  ASSERT_NE(window, nullptr);
-  HWND bar = GetDlgItem(window, kMainStatusBarId);
-  HWND intranet = GetDlgItem(window, kIntranetButtonId);
-  HWND extranet = GetDlgItem(window, kExtranetButtonId);
-  ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == window; }));
+  const MainControls main = MainWindowOf(program);
+  ASSERT_NE(main.window, nullptr);
+  ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == main.window; }));
 
-  ClickAt(CentreOf(intranet));
+  ClickAt(CentreOf(main.intranet));
   // Cleared, the bar is in its simple mode with no text.
-  ASSERT_TRUE(WaitFor([&] { return SendMessageA(bar, SB_ISSIMPLE, 0, 0) != 0; }))
-      << AnsweredText(bar);
-  ClickAt(CentreOf(extranet));
-  ASSERT_TRUE(WaitFor([&] { return AnsweredText(bar) == "成功信息：外网启动成功！"; }))
-      << AnsweredText(bar);
-  EXPECT_TRUE(WaitFor([&] { return IsWindowEnabled(intranet) && !IsWindowEnabled(extranet); }));
+  ASSERT_TRUE(WaitFor([&] { return SendMessageA(main.bar, SB_ISSIMPLE, 0, 0) != 0; }))
+      << AnsweredText(main.bar);
+  ClickAt(CentreOf(main.extranet));
+  ASSERT_TRUE(WaitFor([&] { return AnsweredText(main.bar) == "成功信息：外网启动成功！"; }))
+      << AnsweredText(main.bar);
+  EXPECT_TRUE(WaitFor(
+      [&] { return IsWindowEnabled(main.intranet) && !IsWindowEnabled(main.extranet); }));
   // The clicked button is disabled now: the keys go to the other.
-  EXPECT_EQ(FocusInThreadOf(window), intranet);
-  PostMessageA(window, WM_CLOSE, 0, 0);
+  EXPECT_EQ(FocusInThreadOf(main.window), main.intranet);
+  PostMessageA(main.window, WM_CLOSE, 0, 0);
   EXPECT_EQ(program.WaitForExit(20000), 0u);
 
   EXPECT_EQ(netsh.Log(),

@@ -16,6 +16,10 @@
 // the empty line of a change netsh made, as the planted program does.
 inline constexpr char kPlantedScript[] = "@echo.>\"%~f0.ran\"\r\n@echo.\r\n";
 
+// A script for commands that take about a second, as on a real adapter:
+// long enough for a click to come while one runs.
+inline constexpr char kSlowCommandScript[] = "sleep 1000;standard";
+
 // The lines the stand-in logs for the switch's two commands.
 inline std::string OffCommandLine(const std::string& name) {
   return "netsh interface set interface \"" + name + "\" disabled\r\n";

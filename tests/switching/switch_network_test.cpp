@@ -146,12 +146,10 @@ TEST_F(SwitchNetworkTest, ALonePercentSignIsPartOfTheName) {
   EXPECT_EQ(view_.Sequence().back(), "buttons ToIntranet");
 }
 
-// Clicks during a switch. The stand-in takes about a second for each
-// command, as a real adapter does, so that a click can come while one runs.
-// Every switch starts on the extranet with a click on 使用内网; the later
-// clicks come as the main window passes them on: SwitchNetwork with the same
-// view, run by a posted message inside one of the switch's waits.
-constexpr char kSlowCommand[] = "sleep 1000;standard";
+// Clicks during a switch, while each command takes about a second. Every
+// switch starts on the extranet with a click on 使用内网; the later clicks
+// come as the main window passes them on: SwitchNetwork with the same view,
+// run by a posted message inside one of the switch's waits.
 
 // When a click comes: once the view has shown this many events. With the
 // first switch still on its own steps, 0 is during its turning-off command,
@@ -244,7 +242,7 @@ TEST_P(ClicksDuringASwitch, TheLastClickDecidesAndOneCommandRunsAtATime) {
   const ClicksCase& c = GetParam();
   netsh_.Connections(std::string(kIntranet) + "=disabled\r\n" + kExtranet + "=enabled\r\n");
   Profile(kIntranet, kExtranet);
-  ScopedEnvironment slow("NETSH_STANDIN_SCRIPT", kSlowCommand);
+  ScopedEnvironment slow("NETSH_STANDIN_SCRIPT", kSlowCommandScript);
 
   std::size_t handled = 0;
   MessageWindow button([&](UINT, WPARAM index) {
