@@ -93,7 +93,8 @@ void WriteRepeated(Stream stream, const std::string& text, std::uint64_t count) 
   for (std::uint64_t i = 0; i < count; ++i) Write(stream, text);
 }
 
-// One write of the whole line: appends of other processes cannot come between its parts.
+// One write of the whole line: another process's append cannot come between
+// its parts.
 void AppendLine(const char* variable, const char* defaultName, const std::string& line) {
   HANDLE file = CreateFileA(FilePath(variable, defaultName).c_str(), FILE_APPEND_DATA,
                             FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
@@ -105,7 +106,9 @@ void AppendLine(const char* variable, const char* defaultName, const std::string
   CloseHandle(file);
 }
 
-void AppendToLog(const std::string& line) { AppendLine("NETSH_STANDIN_LOG", "netsh-log.txt", line); }
+void AppendToLog(const std::string& line) {
+  AppendLine("NETSH_STANDIN_LOG", "netsh-log.txt", line);
+}
 
 void AppendToTimes(const char* what, const std::string& line) {
   AppendLine("NETSH_STANDIN_TIMES", "netsh-times.txt",

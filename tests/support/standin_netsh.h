@@ -57,7 +57,9 @@ class StandinNetsh {
   std::string StatePath() const { return folder_.File("netsh-state.ini"); }
   std::string State() const { return ReadWholeFile(StatePath()); }
   std::string Log() const { return ReadWholeFile(folder_.File("netsh-log.txt")); }
-  CommandRuns Runs() const { return ParseCommandTimes(ReadWholeFile(folder_.File("netsh-times.txt"))); }
+  CommandRuns Runs() const {
+    return ParseCommandTimes(ReadWholeFile(folder_.File("netsh-times.txt")));
+  }
 
  private:
   TempFolder folder_;
