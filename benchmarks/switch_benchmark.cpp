@@ -81,7 +81,7 @@ BareChild StartBare(const std::string& command) {
   startup.dwFlags = STARTF_USESHOWWINDOW | STARTF_USESTDHANDLES;
   startup.wShowWindow = SW_HIDE;
   startup.hStdOutput = startup.hStdError = writeEnd;
-  std::string line = "cmd.exe /d /c " + command;
+  std::string line = "cmd.exe /d /v:off /c " + command;
   CreateProcessA(SystemFile("cmd.exe").c_str(), &line[0], nullptr, nullptr, TRUE, 0, nullptr,
                  SystemFolder().c_str(), &startup, &child.started);
   CloseHandle(writeEnd);

@@ -13,7 +13,7 @@ const char* InterpreterFileName(unsigned long platformId) {
 }
 
 std::string InterpreterCommandLine(unsigned long platformId, const std::string& command) {
-  const char* switches = platformId == kPlatformNt ? " /d /c " : " /c ";
+  const char* switches = platformId == kPlatformNt ? " /d /v:off /c " : " /c ";
   return InterpreterFileName(platformId) + std::string(switches) + command;
 }
 

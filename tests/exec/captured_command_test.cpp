@@ -82,12 +82,14 @@ TEST_F(CapturedCommand, ReturnsEmptyWhenTheInterpreterCannotStart) {
 
 // cmd.exe runs the AutoRun commands of the registry before the command
 // unless told not to (/d), and anything they print would make netsh's answer
-// look like a failure. Wine's cmd.exe ignores AutoRun, so the line itself is
-// what can be checked here. The interpreter works in the system directory,
-// where the system's netsh is the first that it finds.
-TEST_F(CapturedCommand, TheInterpreterSkipsAutoRunAndWorksInTheSystemDirectory) {
-  EXPECT_EQ(NetshDoing("parent;directory"),
-            "cmd.exe /d /c " + std::string(kNetsh) + "\r\n" + SystemDirectory() + "\r\n");
+// look like a failure; where the registry switches delayed expansion on, it
+// expands or drops every "!" of the command unless told not to (/v:off).
+// Wine's cmd.exe reads neither setting, so the line itself is what can be
+// checked here. The interpreter works in the system directory, where the
+// system's netsh is the first that it finds.
+TEST_F(CapturedCommand, TheInterpreterSkipsAutoRunAndDelayedExpansionAndWorksInTheSystemDirectory) {
+  EXPECT_EQ(NetshDoing("parent;directory"), "cmd.exe /d /v:off /c " + std::string(kNetsh) +
+                                                "\r\n" + SystemDirectory() + "\r\n");
 }
 
 bool SameFile(const std::string& first, const std::string& second) {

@@ -136,14 +136,21 @@ TEST_F(SwitchNetworkTest, AnUnsafeNameRunsNothing) {
   EXPECT_EQ(Log(), "");
 }
 
-// A lone percent sign cannot expand in cmd.exe's command line: a connection
-// of that name is switched like any other.
-TEST_F(SwitchNetworkTest, ALonePercentSignIsPartOfTheName) {
-  netsh_.Connections(std::string("LAN 100%=disabled\r\n") + kExtranet + "=enabled\r\n");
-  Profile("LAN 100%", kExtranet);
-  SwitchNetwork(SwitchDirection::ToIntranet, view_);
-  EXPECT_EQ(Log(), OffCommandLine(kExtranet) + OnCommandLine("LAN 100%"));
-  EXPECT_EQ(view_.Sequence().back(), "buttons ToIntranet");
+// A lone percent sign cannot expand in cmd.exe's command line, and an
+// exclamation mark does not either, with delayed expansion switched off: a
+// connection of such a name is switched like any other.
+TEST_F(SwitchNetworkTest, ALonePercentSignOrAnExclamationMarkIsPartOfTheName) {
+  for (const std::string name : {"LAN 100%", "LAN!2", "内网!"}) {
+    netsh_.Connections(name + "=disabled\r\n" + kExtranet + "=enabled\r\n");
+    Profile(name, kExtranet);
+    RecordingView view;
+    const std::string logBefore = Log();
+    SwitchNetwork(SwitchDirection::ToIntranet, view);
+    EXPECT_EQ(Log(), logBefore + OffCommandLine(kExtranet) + OnCommandLine(name)) << name;
+    EXPECT_EQ(view.Sequence().back(), "buttons ToIntranet") << name;
+    EXPECT_EQ(netsh_.State(),
+              "[connections]\r\n" + name + "=enabled\r\n" + kExtranet + "=disabled\r\n");
+  }
 }
 
 // Clicks during a switch, while each command takes about a second. Every

@@ -58,7 +58,10 @@ TEST(Interpreter, CmdOnTheNtFamilyCommandComOnEveryOtherPlatform) {
     const char* line;
   };
   const Case cases[] = {
-      {2, "cmd.exe /d /c netsh interface show interface"},  // no AutoRun commands first
+      // No AutoRun commands first, and no delayed expansion of "!" whatever
+      // the registry says: that only a Windows PC shows (Wine's cmd.exe reads
+      // neither setting), so the line itself is pinned.
+      {2, "cmd.exe /d /v:off /c netsh interface show interface"},
       {0, "command.com /c netsh interface show interface"},   // Win32s
       {1, "command.com /c netsh interface show interface"},   // Windows 95/98/Me
       {3, "command.com /c netsh interface show interface"},
@@ -67,8 +70,8 @@ TEST(Interpreter, CmdOnTheNtFamilyCommandComOnEveryOtherPlatform) {
   for (const Case& c : cases) {
     EXPECT_EQ(InterpreterCommandLine(c.platformId, "netsh interface show interface"), c.line);
   }
-  EXPECT_EQ(InterpreterCommandLine(2, ""), "cmd.exe /d /c ");
-  EXPECT_EQ(InterpreterCommandLine(2, "a \"%x%\" & b"), "cmd.exe /d /c a \"%x%\" & b");
+  EXPECT_EQ(InterpreterCommandLine(2, ""), "cmd.exe /d /v:off /c ");
+  EXPECT_EQ(InterpreterCommandLine(2, "a \"%x%\" & b"), "cmd.exe /d /v:off /c a \"%x%\" & b");
 }
 
 TEST(Interpreter, StartedByItsFullPathInTheSystemDirectory) {
