@@ -8,6 +8,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -319,9 +320,61 @@ TEST_F(SettingsWindowTest, AWriteThatFailsIsSaidAndTheBoxesKeepTheirTexts) {
   });
 }
 
+// The main window's enabled state at each moment that the settings window
+// is hidden or loses the activation, as a hook on this thread (where both
+// windows live) sees them. Windows gives the activation to a window that is
+// enabled when the settings window goes: the main window must be enabled
+// again by then, or another program's window comes to the front. Wine
+// activates the main window either way, so the focus afterwards cannot show
+// the order; these moments can.
+class CloseOrderProbe {
+ public:
+  struct Moment {
+    std::string what;
+    bool mainEnabled;
+  };
+
+  explicit CloseOrderProbe(HWND main) : main_(main) {
+    probe_ = this;
+    hook_ = SetWindowsHookExA(WH_CALLWNDPROC, &Hook, nullptr, GetCurrentThreadId());
+  }
+  ~CloseOrderProbe() {
+    UnhookWindowsHookEx(hook_);
+    probe_ = nullptr;
+  }
+  CloseOrderProbe(const CloseOrderProbe&) = delete;
+  CloseOrderProbe& operator=(const CloseOrderProbe&) = delete;
+
+  bool Hooked() const { return hook_ != nullptr; }
+  std::vector<Moment> moments;
+
+ private:
+  static LRESULT CALLBACK Hook(int code, WPARAM wParam, LPARAM lParam) {
+    const auto* sent = reinterpret_cast<const CWPSTRUCT*>(lParam);
+    if (code == HC_ACTION && probe_ != nullptr && WindowClass(sent->hwnd) == kSettingsWindowClass) {
+      if (sent->message == WM_WINDOWPOSCHANGING &&
+          (reinterpret_cast<const WINDOWPOS*>(sent->lParam)->flags & SWP_HIDEWINDOW)) {
+        probe_->Note("hidden");
+      } else if (sent->message == WM_ACTIVATE && LOWORD(sent->wParam) == WA_INACTIVE) {
+        probe_->Note("deactivated");
+      }
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+  }
+  void Note(const char* what) { moments.push_back({what, IsWindowEnabled(main_) != FALSE}); }
+
+  static CloseOrderProbe* probe_;
+  HWND main_;
+  HHOOK hook_ = nullptr;
+};
+
+CloseOrderProbe* CloseOrderProbe::probe_ = nullptr;
+
 // The keys go where the program leaves the activation and the focus: the
 // test sets neither.
 TEST_F(SettingsWindowTest, EscClosesItAndGivesTheMainWindowItsStateBack) {
+  CloseOrderProbe order(main_);
+  ASSERT_TRUE(order.Hooked());
   WithSettingsWindow([&](HWND settings) {
     ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == settings; }));
     EXPECT_TRUE(WaitFor([&] { return !IsWindowEnabled(main_); }));
@@ -333,6 +386,14 @@ TEST_F(SettingsWindowTest, EscClosesItAndGivesTheMainWindowItsStateBack) {
     EXPECT_TRUE(IsChild(main_, FocusInThreadOf(main_)));
   });
   EXPECT_TRUE(IsWindowEnabled(main_));
+  ASSERT_TRUE(std::any_of(order.moments.begin(), order.moments.end(),
+                          [](const CloseOrderProbe::Moment& m) { return m.what == "hidden"; }))
+      << "the settings window was never seen going";
+  for (const CloseOrderProbe::Moment& moment : order.moments) {
+    EXPECT_TRUE(moment.mainEnabled) << "the main window was still disabled when the settings "
+                                       "window was "
+                                    << moment.what;
+  }
 }
 
 // Each box keeps the settings window from input while it is up; dismissed
