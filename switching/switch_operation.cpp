@@ -23,8 +23,6 @@ struct RunningSwitch {
 };
 RunningSwitch* runningSwitch = nullptr;
 
-enum class StepsEnd { Finished, Overtaken };
-
 void DispatchingDelayUntil(int milliseconds, const std::function<bool()>& cutShort) {
   if (milliseconds <= 0) return;
   const auto duration = static_cast<std::uint32_t>(milliseconds);
@@ -44,7 +42,7 @@ void DispatchingDelayUntil(int milliseconds, const std::function<bool()>& cutSho
 // One switch in one direction. Messages are dispatched only inside a command
 // and the delay, so a newer click can only have come there: it is looked for
 // after each of them, and then nothing more is run or reported.
-StepsEnd RunSwitchSteps(SwitchDirection direction, SwitchView& view, const RunningSwitch& running) {
+void RunSwitchSteps(SwitchDirection direction, SwitchView& view, const RunningSwitch& running) {
   const auto overtaken = [&] { return running.wanted != direction; };
   const std::string extranetName = ReadProfileValue(kExtranetConnectName);
   const std::string intranetName = ReadProfileValue(kIntranetConnectName);
@@ -59,33 +57,32 @@ StepsEnd RunSwitchSteps(SwitchDirection direction, SwitchView& view, const Runni
   // not leave the PC with both connections off.
   if (!IsSafeConnectionName(offName)) {
     view.ReportStatus(texts.turningOffFailure);
-    return StepsEnd::Finished;
+    return;
   }
   if (!IsSafeConnectionName(onName)) {
     view.ReportStatus(texts.turningOnFailure);
-    return StepsEnd::Finished;
+    return;
   }
 
   const bool turnedOff = CommandSucceeded(RunCapturedCommand(turningOff));
-  if (overtaken()) return StepsEnd::Overtaken;
+  if (overtaken()) return;
   if (!turnedOff) {
     view.ReportStatus(texts.turningOffFailure);
-    return StepsEnd::Finished;
+    return;
   }
   view.ClearStatus();
   DispatchingDelayUntil(kDelayBetweenCommands, overtaken);
-  if (overtaken()) return StepsEnd::Overtaken;
+  if (overtaken()) return;
   view.AddStatusPane(texts.turningOffSuccess);
 
   const bool turnedOn = CommandSucceeded(RunCapturedCommand(turningOn));
-  if (overtaken()) return StepsEnd::Overtaken;
+  if (overtaken()) return;
   if (!turnedOn) {
     view.ReportStatus(texts.turningOnFailure);
-    return StepsEnd::Finished;
+    return;
   }
   view.ReportStatus(texts.turningOnSuccess);
   view.SetSwitchButtons(direction);
-  return StepsEnd::Finished;
 }
 
 }  // namespace
@@ -100,7 +97,9 @@ void SwitchNetwork(SwitchDirection direction, SwitchView& view) {
   }
   RunningSwitch running{direction};
   runningSwitch = &running;
-  while (RunSwitchSteps(running.wanted, view, running) == StepsEnd::Overtaken) {
+  for (SwitchDirection now = direction;; now = running.wanted) {
+    RunSwitchSteps(now, view, running);
+    if (running.wanted == now) break;
   }
   runningSwitch = nullptr;
 }

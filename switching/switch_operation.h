@@ -32,7 +32,8 @@ class SwitchView {
 // that could change the command line runs nothing and fails its step.
 //
 // Called again while a switch runs (a click handled inside one of its
-// waits), it only tells the running switch the newest direction and returns.
+// waits), it only tells the running switch the newest direction and returns;
+// the running switch goes on reporting through the view it started with.
 // The running switch goes on when that is its own direction; otherwise, as
 // soon as its command has ended or at once in its delay, it drops what is left
 // of its steps unreported and starts over in the newest direction. So one

@@ -190,9 +190,9 @@ TEST(Program, ClosedDuringASwitchRunsTheRemainingCommandAndEndsWithZero) {
 
 // The user clicks 使用内网 and, while the bar is blank in the delay between
 // its commands, 使用外网: with real clicks, and commands that take about a
-// second, as on a real PC. The program ends on the extranet alone. Closed at
-// once after the last report, it still runs whatever command its switch has
-// left, so the log after its end shows every command it ran.
+// second, as on a real PC. The program ends on the extranet alone. A switch
+// gone wrong could still have a command to run after the last report; closed,
+// the program runs it before it ends, so the log read after the end is whole.
 TEST(Program, AClickOnTheOtherButtonDuringTheDelayEndsOnThatNetworkAlone) {
   InstalledProgram installed;
   WriteWholeFile(installed.File("melvorin.ini"), kProfile);
@@ -223,7 +223,10 @@ TEST(Program, AClickOnTheOtherButtonDuringTheDelayEndsOnThatNetworkAlone) {
             "netsh interface set interface \"本地连接 2\" disabled\r\n"
             "netsh interface set interface \"本地连接\" disabled\r\n"
             "netsh interface set interface \"本地连接 2\" enabled\r\n");
-  EXPECT_TRUE(netsh.Runs().oneAtATime);
+  const CommandRuns runs = netsh.Runs();
+  EXPECT_TRUE(runs.oneAtATime);
+  ASSERT_EQ(runs.runs.size(), 3u);
+  for (const CommandRun& run : runs.runs) EXPECT_TRUE(run.ended) << run.line;
   EXPECT_EQ(netsh.State(), "[connections]\r\n本地连接=disabled\r\n本地连接 2=enabled\r\n");
 }
 

@@ -219,7 +219,16 @@ const ClicksCase kClicksCases[] = {
      "enabled", "disabled",
      {"clear", "pane 成功信息：外网禁用成功！", "clear", "pane 成功信息：内网启动成功！",
       "buttons ToIntranet"}},
-    // The second click's switch is overtaken in its own delay, the 1st event.
+    // Both clicks are taken in the same command: the last one is the running
+    // switch's own direction, so it goes on.
+    {"OtherButtonThenTheSameAgainInOneCommand",
+     {{kInTheTurningOff, kToExtranet}, {kInTheTurningOff, kToIntranet}},
+     {OffCommandLine(kExtranet), OnCommandLine(kIntranet)},
+     "enabled", "disabled",
+     {"clear", "pane 成功信息：外网禁用成功！", "clear", "pane 成功信息：内网启动成功！",
+      "buttons ToIntranet"}},
+    // The first switch is dropped before it shows anything, so the second
+    // switch's clear, the start of its delay, is the 1st event.
     {"OtherButtonThenTheFirstAgainInTheNextDelay",
      {{kInTheTurningOff, kToExtranet}, {1, kToIntranet}},
      {OffCommandLine(kExtranet), OffCommandLine(kIntranet), OffCommandLine(kExtranet),
