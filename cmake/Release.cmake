@@ -1,6 +1,7 @@
 # The release a Windows user takes: NetworkSwitcher-VERSION-win32.zip in the
 # build folder with the program and its user guide, and beside it a .sha256
-# file (cmake --build --preset default --target package).
+# file (cmake --build --preset default --target package). The same sources
+# give the same ZIP bytes wherever and by whomever they are packed.
 
 # The guide's source is UTF-8; the user's Notepad wants GBK and CR LF.
 set(UserGuide "${CMAKE_BINARY_DIR}/使用说明.txt")
@@ -21,5 +22,11 @@ set(CPACK_PACKAGE_FILE_NAME "NetworkSwitcher-${PROJECT_VERSION}-win32")
 set(CPACK_PACKAGE_DIRECTORY "${CMAKE_BINARY_DIR}")
 set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
 set(CPACK_NETWORKSWITCHER_PROGRAM "${CMAKE_BINARY_DIR}/ui/NetworkSwitcher.exe")
-set(CPACK_POST_BUILD_SCRIPTS "${CMAKE_SOURCE_DIR}/cmake/ReleaseChecksums.cmake")
+# The ZIP's entries get fixed times, attributes and order before their
+# checksums are taken, so that a ZIP built elsewhere can be compared.
+find_program(NetworkSwitcherPython NAMES python3 python DOC "Python 3, for the release ZIP")
+set(CPACK_NETWORKSWITCHER_PYTHON "${NetworkSwitcherPython}")
+set(CPACK_NETWORKSWITCHER_SOURCE_DIR "${CMAKE_SOURCE_DIR}")
+set(CPACK_POST_BUILD_SCRIPTS "${CMAKE_SOURCE_DIR}/cmake/ReleaseFixedEntries.cmake"
+                             "${CMAKE_SOURCE_DIR}/cmake/ReleaseChecksums.cmake")
 include(CPack)

@@ -29,6 +29,11 @@ std::uint32_t Little(const std::string& bytes, std::size_t at, int size) {
 
 struct ZipEntry {
   std::uint32_t flags = 0;
+  std::uint32_t madeBy = 0;              // the system whose attributes these are, and the version
+  std::uint32_t externalAttributes = 0;
+  std::uint32_t extraLength = 0;         // of the central directory's extra field
+  std::uint32_t localExtraLength = 0;
+  std::uint32_t dosTime = 0;             // date in the upper half, time in the lower
   std::string data;
 };
 
@@ -54,14 +59,19 @@ std::map<std::string, ZipEntry> ReadZip(const std::string& zip) {
   std::size_t at = Little(zip, end + 16, 4);
   for (std::uint32_t k = 0; k < count && Little(zip, at, 4) == 0x02014B50; ++k) {
     ZipEntry entry;
+    entry.madeBy = Little(zip, at + 4, 2);
     entry.flags = Little(zip, at + 8, 2);
+    entry.dosTime = Little(zip, at + 12, 4);
+    entry.extraLength = Little(zip, at + 30, 2);
+    entry.externalAttributes = Little(zip, at + 38, 4);
     const std::uint32_t method = Little(zip, at + 10, 2);
     const std::uint32_t compressedSize = Little(zip, at + 20, 4);
     const std::uint32_t size = Little(zip, at + 24, 4);
     const std::uint32_t nameLength = Little(zip, at + 28, 2);
     const std::size_t local = Little(zip, at + 42, 4);
     const std::string name = zip.substr(at + 46, nameLength);
-    const std::size_t data = local + 30 + Little(zip, local + 26, 2) + Little(zip, local + 28, 2);
+    entry.localExtraLength = Little(zip, local + 28, 2);
+    const std::size_t data = local + 30 + Little(zip, local + 26, 2) + entry.localExtraLength;
     const std::string stored = zip.substr(data, compressedSize);
     entry.data = method == 0 ? stored : method == 8 ? Inflated(stored, size) : "(unknown method)";
     entries[name] = entry;
@@ -109,6 +119,22 @@ TEST_F(Release, HoldsExactlyTheProgramAsBuiltAndItsGuide) {
   const std::string& program = entries_["NetworkSwitcher.exe"].data;
   ASSERT_FALSE(program.empty());
   EXPECT_TRUE(program == ReadWholeFile(ProgramPath()));
+}
+
+// Nothing of the machine or the person that packed it: no extra fields
+// (which would carry the packer's user and group ids and the files' own
+// times), MS-DOS attributes with the archive bit alone, and one time for
+// every entry. Two builds by one user on one machine cannot show this; a
+// ZIP built elsewhere would differ by it.
+TEST_F(Release, ItsEntriesCarryNoOwnerAndOneTime) {
+  const std::uint32_t time = entries_.begin()->second.dosTime;
+  for (const auto& [name, entry] : entries_) {
+    EXPECT_EQ(entry.extraLength, 0u) << name;
+    EXPECT_EQ(entry.localExtraLength, 0u) << name;
+    EXPECT_EQ(entry.madeBy >> 8, 0u) << name;  // MS-DOS
+    EXPECT_EQ(entry.externalAttributes, static_cast<std::uint32_t>(FILE_ATTRIBUTE_ARCHIVE)) << name;
+    EXPECT_EQ(entry.dosTime, time) << name;
+  }
 }
 
 TEST_F(Release, TheGuideIsGbkWithCarriageReturnLineFeed) {

@@ -1,0 +1,30 @@
+# Run by CPack once it has made the ZIP, before its checksums are taken.
+# CPack stores each file's times and its packer's user and group ids; the
+# ZIP is written again with none of them (fixed-zip-entries.py). The entries'
+# time is SOURCE_DATE_EPOCH when it is set, otherwise the time of the last
+# commit, and 1980-01-01 where the sources are no git work tree.
+if(NOT "$ENV{SOURCE_DATE_EPOCH}" STREQUAL "")
+  set(epoch "$ENV{SOURCE_DATE_EPOCH}")
+else()
+  execute_process(COMMAND git log -1 --format=%ct
+                  WORKING_DIRECTORY "${CPACK_NETWORKSWITCHER_SOURCE_DIR}"
+                  OUTPUT_VARIABLE epoch OUTPUT_STRIP_TRAILING_WHITESPACE
+                  RESULT_VARIABLE gitResult ERROR_QUIET)
+  if(NOT gitResult EQUAL 0)
+    set(epoch 0)
+  endif()
+endif()
+if(NOT epoch MATCHES "^[0-9]+$")
+  message(FATAL_ERROR "SOURCE_DATE_EPOCH is no number of seconds: ${epoch}")
+endif()
+if(NOT CPACK_NETWORKSWITCHER_PYTHON)
+  message(FATAL_ERROR "No Python 3 to write the release ZIP with fixed entries")
+endif()
+foreach(package IN LISTS CPACK_PACKAGE_FILES)
+  execute_process(COMMAND "${CPACK_NETWORKSWITCHER_PYTHON}"
+                          "${CMAKE_CURRENT_LIST_DIR}/fixed-zip-entries.py" "${package}" "${epoch}"
+                  RESULT_VARIABLE fixed)
+  if(NOT fixed EQUAL 0)
+    message(FATAL_ERROR "The entries of ${package} could not be fixed")
+  endif()
+endforeach()
