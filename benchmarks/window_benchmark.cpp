@@ -106,6 +106,59 @@ std::uintptr_t HighestUserObject() {
   return HighestOfNew([] { return CreateMenu(); }, [](HMENU menu) { DestroyMenu(menu); }, 0xFFFF);
 }
 
+struct HighestSlots {
+  std::uintptr_t kernel = 0;
+  std::uintptr_t gdi = 0;
+  std::uintptr_t user = 0;
+};
+
+HighestSlots MeasureSlots() {
+  return HighestSlots{HighestKernelHandle(), HighestGdiObject(), HighestUserObject()};
+}
+
+bool AnyHigher(const HighestSlots& after, const HighestSlots& before) {
+  return after.kernel > before.kernel || after.gdi > before.gdi || after.user > before.user;
+}
+
+// Dispatches this thread's messages for the time: whatever the last window
+// that went left to its messages (a cached device context, a brush given
+// back late) is done with by then.
+void Settle(DWORD milliseconds) {
+  const DWORD start = GetTickCount();
+  while (GetTickCount() - start < milliseconds) {
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&message);
+      DispatchMessageA(&message);
+    }
+    Sleep(10);
+  }
+}
+
+// What stays after the work: measured once the windows have settled, and
+// once more, later, when the first measurement is higher, since a busy
+// machine can hold an object of the last round a little longer. So the line
+// says LEFT BEHIND only for objects that stay. It sees kernel handles, GDI
+// objects and USER objects that stay allocated, one or many, as a rise of
+// the highest slot; it cannot see an object that is left behind only until
+// the windows' classes or the process end, memory that is not a handle, or a
+// leak that a freed object of the same kind hides by making room below.
+void ReportWhatStays(const char* after, const HighestSlots& before) {
+  Settle(500);
+  HighestSlots now = MeasureSlots();
+  if (AnyHigher(now, before)) {
+    Settle(3000);
+    now = MeasureSlots();
+  }
+  std::printf("after %s, the highest slot of new kernel handles %#lx (before %#lx), of GDI "
+              "objects %#lx (before %#lx), of USER objects %#lx (before %#lx): %s\n",
+              after, static_cast<unsigned long>(now.kernel),
+              static_cast<unsigned long>(before.kernel), static_cast<unsigned long>(now.gdi),
+              static_cast<unsigned long>(before.gdi), static_cast<unsigned long>(now.user),
+              static_cast<unsigned long>(before.user),
+              AnyHigher(now, before) ? "LEFT BEHIND" : "nothing left behind");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -160,53 +213,26 @@ int main(int argc, char** argv) {
     }
   });
   SendMessageA(GetDlgItem(window, kExtranetButtonId), BM_CLICK, 0, 0);  // everything loaded once
-  const std::uintptr_t kernelBefore = HighestKernelHandle();
-  const std::uintptr_t gdiBefore = HighestGdiObject();
-  const std::uintptr_t userBefore = HighestUserObject();
+  Settle(500);
+  const HighestSlots beforeSwitches = MeasureSlots();
   for (int done = 0; done < switches; ++done) {
     const int button = done % 2 == 0 ? kIntranetButtonId : kExtranetButtonId;
     SendMessageA(GetDlgItem(window, button), BM_CLICK, 0, 0);
   }
-  const std::uintptr_t kernelAfter = HighestKernelHandle();
-  const std::uintptr_t gdiAfter = HighestGdiObject();
-  const std::uintptr_t userAfter = HighestUserObject();
-  std::printf("after %d switches, the highest slot of new kernel handles %#lx (before %#lx), "
-              "of GDI objects %#lx (before %#lx), of USER objects %#lx (before %#lx): %s\n",
-              switches, static_cast<unsigned long>(kernelAfter),
-              static_cast<unsigned long>(kernelBefore), static_cast<unsigned long>(gdiAfter),
-              static_cast<unsigned long>(gdiBefore), static_cast<unsigned long>(userAfter),
-              static_cast<unsigned long>(userBefore),
-              kernelAfter <= kernelBefore && gdiAfter <= gdiBefore && userAfter <= userBefore
-                  ? "nothing left behind"
-                  : "LEFT BEHIND");
+  ReportWhatStays((std::to_string(switches) + " switches").c_str(), beforeSwitches);
 
   // The settings window opened again and again, its list filled each time.
   const int openings = argc > 5 ? std::atoi(argv[5]) : 100;
   SendMessageA(GetDlgItem(window, kSettingsButtonId), BM_CLICK, 0, 0);  // loaded once
-  const std::uintptr_t kernelBeforeOpenings = HighestKernelHandle();
-  const std::uintptr_t gdiBeforeOpenings = HighestGdiObject();
-  const std::uintptr_t userBeforeOpenings = HighestUserObject();
-  int rows = 0;
+  Settle(500);
+  const HighestSlots beforeOpenings = MeasureSlots();
   for (int done = 0; done < openings; ++done) {
     SendMessageA(GetDlgItem(window, kSettingsButtonId), BM_CLICK, 0, 0);
-    rows = lastRows;
   }
-  const std::uintptr_t kernelAfterOpenings = HighestKernelHandle();
-  const std::uintptr_t gdiAfterOpenings = HighestGdiObject();
-  const std::uintptr_t userAfterOpenings = HighestUserObject();
-  std::printf("after %d openings of the settings window with %d rows, the highest slot of new "
-              "kernel handles %#lx (before %#lx), of GDI objects %#lx (before %#lx), of USER "
-              "objects %#lx (before %#lx): %s\n",
-              openings, rows, static_cast<unsigned long>(kernelAfterOpenings),
-              static_cast<unsigned long>(kernelBeforeOpenings),
-              static_cast<unsigned long>(gdiAfterOpenings),
-              static_cast<unsigned long>(gdiBeforeOpenings),
-              static_cast<unsigned long>(userAfterOpenings),
-              static_cast<unsigned long>(userBeforeOpenings),
-              kernelAfterOpenings <= kernelBeforeOpenings && gdiAfterOpenings <= gdiBeforeOpenings &&
-                      userAfterOpenings <= userBeforeOpenings
-                  ? "nothing left behind"
-                  : "LEFT BEHIND");
+  ReportWhatStays((std::to_string(openings) + " openings of the settings window with " +
+                   std::to_string(lastRows.load()) + " rows")
+                      .c_str(),
+                  beforeOpenings);
   stopFilling = true;
   filler.join();
   DestroyWindow(window);
