@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "bench_support.h"
+#include "exec/capture_rules.h"
 #include "exec/captured_command.h"
 #include "platform/message_dispatch.h"
 #include "switching/profile_file.h"
@@ -81,7 +82,7 @@ BareChild StartBare(const std::string& command) {
   startup.dwFlags = STARTF_USESHOWWINDOW | STARTF_USESTDHANDLES;
   startup.wShowWindow = SW_HIDE;
   startup.hStdOutput = startup.hStdError = writeEnd;
-  std::string line = "cmd.exe /d /v:off /c " + command;
+  std::string line = InterpreterCommandLine(2 /* the NT family */, command);
   CreateProcessA(SystemFile("cmd.exe").c_str(), &line[0], nullptr, nullptr, TRUE, 0, nullptr,
                  SystemFolder().c_str(), &startup, &child.started);
   CloseHandle(writeEnd);

@@ -1,8 +1,8 @@
 // What the test prefixes do with a program that crashes: no crash dialog
 // holds it until the test's time limit. Run captured, a console program's
-// output holds Wine's backtrace. (The heap's checks are tested in
-// tests/CMakeLists.txt: what Wine says of them goes to the test's own error
-// stream, not to the program's.)
+// output holds Wine's backtrace. (The heap's checks are tested through
+// tools/wine-run itself, wine-run-heap-test.sh: what Wine says of them goes
+// to the test's own error stream, not to the program's output.)
 #include <gtest/gtest.h>
 #include <windows.h>
 

@@ -23,7 +23,7 @@ CMAKE
 named=$(awk -f "$script" "$work/ctest.log" | sort | tr '\n' ' ')
 if [ "$named" != "Flaky.FailsOnce Slow/Case.TimesOutOnce " ]; then
   echo "named: '$named'; ctest said:" >&2
-  cat "$work/ctest.log" >&2
+  sed 's/^/| /' "$work/ctest.log" >&2
   exit 1
 fi
 echo "named the tests that passed on their second run: $named"
