@@ -1,7 +1,8 @@
 // Figures for the switch and the runner under the stand-in netsh: the
 // processor time a switch costs this process, the time it adds to its wait
-// and commands, and the runner against a bare CreateProcess of the same
-// command. Prints figures; asserts nothing.
+// and commands, the runner against a bare CreateProcess of the same command,
+// and how soon the window answers during a switch, also one that takes a
+// second click. Prints figures; asserts nothing.
 #include <windows.h>
 
 #include <algorithm>
