@@ -1,7 +1,7 @@
 # The release a Windows user takes: NetworkSwitcher-VERSION-win32.zip in the
 # build folder with the program and its user guide, and beside it a .sha256
 # file (cmake --build --preset default --target package). The same sources
-# give the same ZIP bytes wherever and by whomever they are packed.
+# give the same ZIP bytes by whomever and in whatever folder they are packed.
 
 # The guide's source is UTF-8; the user's Notepad wants GBK and CR LF.
 set(UserGuide "${CMAKE_BINARY_DIR}/使用说明.txt")

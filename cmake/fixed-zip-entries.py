@@ -4,8 +4,8 @@ and nothing of the machine, the user or the hour it was packed: the entries
 in the order of their names' bytes, each with the time EPOCH (seconds since
 1970, in UTC; not before 1980, the first time a ZIP can hold), no file
 attributes but the archive bit and no extra fields, so no owner's user and
-group ids. The same
-files then give the same ZIP bytes wherever they are packed."""
+group ids. The same files then give the same ZIP bytes by whomever they are
+packed, with the same zlib compressing them."""
 import os
 import sys
 import time
