@@ -52,30 +52,44 @@ void* ReplacementFor(const char* function) {
   ExitProcess(BindingFailureExitCode(lastError));
 }
 
-HMODULE LoadSystemLibrary(const char* library, const char* function) {
+struct Lookup {
+  void* address = nullptr;  // null when the library or the function is missing
+  BindingFailure failure = BindingFailure::LibraryMissing;
+  DWORD error = 0;
+};
+
+Lookup LookUpSystemFunction(const char* library, const char* function) {
+  Lookup lookup;
+  HMODULE module = nullptr;
   for (const LoadedLibrary& loaded : LoadedLibraries()) {
-    if (SameLibrary(loaded.name, library)) return loaded.module;
+    if (SameLibrary(loaded.name, library)) module = loaded.module;
   }
-  const std::string path = SystemLibraryPath(SystemDirectory(), library);
-  // With a full path, the library's own dependencies are looked for in its
-  // folder (the system directory) before anywhere else.
-  HMODULE module =
-      path.empty() ? nullptr : LoadLibraryExA(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
   if (module == nullptr) {
-    const DWORD error = path.empty() ? ERROR_MOD_NOT_FOUND : GetLastError();
-    EndOnBindingFailure(BindingFailure::LibraryMissing, library, function, error);
+    const std::string path = SystemLibraryPath(SystemDirectory(), library);
+    // With a full path, the library's own dependencies are looked for in its
+    // folder (the system directory) before anywhere else.
+    module = path.empty() ? nullptr
+                          : LoadLibraryExA(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+    if (module == nullptr) {
+      lookup.error = path.empty() ? ERROR_MOD_NOT_FOUND : GetLastError();
+      return lookup;
+    }
+    LoadedLibraries().push_back(LoadedLibrary{library, module});
   }
-  LoadedLibraries().push_back(LoadedLibrary{library, module});
-  return module;
+  lookup.address = reinterpret_cast<void*>(GetProcAddress(module, function));
+  if (lookup.address == nullptr) {
+    lookup.failure = BindingFailure::FunctionMissing;
+    lookup.error = GetLastError();
+  }
+  return lookup;
 }
 
 void* SystemFunction(const char* library, const char* function) {
-  HMODULE module = LoadSystemLibrary(library, function);
-  FARPROC address = GetProcAddress(module, function);
-  if (address == nullptr) {
-    EndOnBindingFailure(BindingFailure::FunctionMissing, library, function, GetLastError());
+  const Lookup lookup = LookUpSystemFunction(library, function);
+  if (lookup.address == nullptr) {
+    EndOnBindingFailure(lookup.failure, library, function, lookup.error);
   }
-  return reinterpret_cast<void*>(address);
+  return lookup.address;
 }
 
 }  // namespace
@@ -83,6 +97,11 @@ void* SystemFunction(const char* library, const char* function) {
 void* BindFunction(const char* library, const char* function) {
   if (void* replacement = ReplacementFor(function)) return replacement;
   return SystemFunction(library, function);
+}
+
+void* FindBoundFunction(const char* library, const char* function) {
+  if (void* replacement = ReplacementFor(function)) return replacement;
+  return LookUpSystemFunction(library, function).address;
 }
 
 void FreeBoundLibraries() {
@@ -94,7 +113,7 @@ void FreeBoundLibraries() {
 unsigned BindingGeneration() { return Generation(); }
 
 void* ReplaceBoundFunction(const char* library, const char* function, void* replacement) {
-  void* system = SystemFunction(library, function);
+  void* system = LookUpSystemFunction(library, function).address;
   bool replaced = false;
   for (Replacement& earlier : Replacements()) {
     if (earlier.function != function) continue;

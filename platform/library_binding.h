@@ -11,6 +11,10 @@
 // process ends: this never returns null.
 void* BindFunction(const char* library, const char* function);
 
+// For a function that only some Windows versions have: the same, but null
+// where the library or the function is missing, and nothing is shown.
+void* FindBoundFunction(const char* library, const char* function);
+
 // Frees every library loaded by BindFunction. A BoundFunction called after
 // this binds itself anew.
 void FreeBoundLibraries();
@@ -23,10 +27,11 @@ unsigned BindingGeneration();
 // it. From this call on, every BoundFunction of that function name calls
 // `replacement` instead (a later replacement of the same name takes over),
 // until RestoreBoundFunctions. Returns the system's own address, bound as
-// BindFunction binds it, for the replacement to pass calls on to; like every
-// bound address it is stale after FreeBoundLibraries. Only binding consults
-// the replacement, never a call: a BoundFunction finds out through
-// BindingGeneration, so the program's calls cost what they cost without it.
+// BindFunction binds it, for the replacement to pass calls on to (null where
+// the system has none); like every bound address it is stale after
+// FreeBoundLibraries. Only binding consults the replacement, never a call: a
+// BoundFunction finds out through BindingGeneration, so the program's calls
+// cost what they cost without it.
 void* ReplaceBoundFunction(const char* library, const char* function, void* replacement);
 void RestoreBoundFunctions();
 

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "platform/fault_policy.h"
 #include "platform/library_binding.h"
 #include "platform/message_dispatch.h"
 #include "platform/program_title.h"
@@ -25,6 +26,10 @@ void MoveToProgramFolder() {
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
+  // Before any window: a fault in a handler ends the program, whichever
+  // callback it happens in.
+  StopFilteringCallbackExceptions();
+  EndProgramOnOwnFaults();
   OleInitialize(nullptr);
   MoveToProgramFolder();
   HWND hiddenOwner = CreateHiddenOwnerWindow(instance);

@@ -18,13 +18,16 @@
 //
 // A state that ends is poisoned first, and every hold checks at its end
 // that its state is not: a state freed while a handler still held it ends
-// the program at once, instead of letting the handler go on through freed
-// memory.
+// the program at once (FailFast), instead of letting the handler go on
+// through freed memory. Not with an exception: the hold often ends inside a
+// callback (WM_NCDESTROY from DestroyWindow), where Windows may swallow one.
 #pragma once
 
 #include <windows.h>
 
 #include <cstdint>
+
+#include "platform/fault_policy.h"
 
 struct WindowLifetime {
   HWND window = nullptr;       // null from WM_NCDESTROY on
@@ -42,8 +45,10 @@ struct WindowLifetime {
   WindowLifetime& operator=(const WindowLifetime&) = delete;
 
  protected:
+  // A store into an object that is ending is dead to the compiler, which
+  // would drop it; the poison has to stay for the holds to find it.
   ~WindowLifetime() {
-    mark = kEndedMark;
+    *const_cast<volatile std::uint32_t*>(&mark) = kEndedMark;
     window = nullptr;
   }
 };
@@ -81,7 +86,7 @@ class StateInUse {
   }
   ~StateInUse() {
     if (state_ == nullptr) return;
-    if (state_->mark != WindowLifetime::kLiveMark) __builtin_trap();
+    if (state_->mark != WindowLifetime::kLiveMark) FailFast();
     if (--state_->holds == 0 && state_->Gone() && state_->ownedByWindow) delete state_;
   }
   StateInUse(const StateInUse&) = delete;

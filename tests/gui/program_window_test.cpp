@@ -235,7 +235,7 @@ TEST(Program, AClickOnTheOtherButtonDuringTheDelayEndsOnThatNetworkAlone) {
 // window of the process, other tools post it to one window, a disabled one
 // too. The program ends with zero once no window of it is left; a state
 // that a handler went on using after its window had freed it would end it
-// at once with a trap.
+// at once with the fail-fast code.
 struct OutsideClosing {
   const char* what;
   bool boxUp;
@@ -329,6 +329,25 @@ TEST_P(ProgramClosedFromOutside, EndsWithZeroOnceNoWindowIsLeft) {
 INSTANTIATE_TEST_SUITE_P(
     States, ProgramClosedFromOutside, testing::ValuesIn(kOutsideClosings),
     [](const testing::TestParamInfo<OutsideClosing>& info) { return Identifier(info.param.what); });
+
+// Another program writes into the main window's user data, where the window
+// keeps its state: the next message sent to the window faults in the
+// program's window procedure, which Windows calls back from inside the
+// program's GetMessage. The program ends at once with the fault's code; it
+// does not go on as if the procedure had returned.
+TEST(Program, AFaultInAWindowProcedureEndsItAtOnceWithTheFaultsCode) {
+  InstalledProgram installed;
+  StartedProgram program(installed.CommandLine(), "");
+  ASSERT_TRUE(program.Started());
+  HWND main = WaitForWindow(program.ProcessId(), "", kProgramTitle);
+  ASSERT_NE(main, nullptr);
+  SetLastError(0);
+  SetWindowLongPtrA(main, GWLP_USERDATA, 16);  // no state: nothing is mapped there
+  ASSERT_EQ(GetLastError(), 0u);
+  DWORD_PTR answer = 0;
+  SendMessageTimeoutA(main, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &answer);
+  EXPECT_EQ(program.WaitForExit(20000), static_cast<DWORD>(EXCEPTION_ACCESS_VIOLATION));
+}
 
 // A CBT hook of the test's, set on the program's thread before it runs,
 // keeps the main window from being made.

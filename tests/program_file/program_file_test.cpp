@@ -5,6 +5,7 @@
 #include <imagehlp.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "paths.h"
 #include "resources/resource_ids.h"
 #include "ui/png_image.h"
+#include "ui/window_state.h"
 
 namespace {
 
@@ -107,6 +109,23 @@ TEST_F(ProgramFile, ImportsOnlyLibrariesThatWindowsHas) {
   for (const char* bound : {"iphlpapi.dll", "mprapi.dll"}) {
     EXPECT_EQ(std::find(imports.begin(), imports.end(), bound), imports.end()) << bound;
   }
+}
+
+// A window's state is poisoned as it ends (kEndedMark into its mark), so
+// that a handler still holding it finds out. The store is into an object
+// whose life is over, which the compiler drops unless it is volatile: the
+// program's code must hold it.
+TEST_F(ProgramFile, ItsCodeStoresThePoisonOfAnEndedWindowState) {
+  const std::uint32_t mark = WindowLifetime::kEndedMark;
+  const std::string poison(reinterpret_cast<const char*>(&mark), sizeof mark);  // as x86 stores it
+  bool found = false;
+  const auto* section = IMAGE_FIRST_SECTION(nt_);
+  for (WORD i = 0; i < nt_->FileHeader.NumberOfSections; ++i, ++section) {
+    if ((section->Characteristics & IMAGE_SCN_CNT_CODE) == 0) continue;
+    const std::string code = bytes_.substr(section->PointerToRawData, section->SizeOfRawData);
+    found = found || code.find(poison) != std::string::npos;
+  }
+  EXPECT_TRUE(found);
 }
 
 class ProgramResources : public testing::Test {

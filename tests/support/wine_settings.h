@@ -43,3 +43,10 @@ class ScopedWebAddressHandler {
                          {"https\\shell\\open\\command", false, ""}};
   bool made_ = false;
 };
+
+// Wine's debug channels for a program that a test starts with its heap
+// unchecked: Wine's heap checks fill freed blocks, so a check of the
+// program's own that reads a freed block would find it changed under them
+// alone. The seh channel stays on, for tools/wine-run to see an exception
+// that Wine ignored. (WINEDEBUG set by a test reaches its children.)
+inline constexpr char kWineDebugWithoutHeapChecks[] = "-all,err+seh";

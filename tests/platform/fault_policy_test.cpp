@@ -1,0 +1,116 @@
+// A fault of the program's own ends it, also inside a window procedure that
+// Windows called back from inside a system call, where Windows may swallow
+// an exception; and where Windows has the process's policy for callback
+// exceptions, the program turns their filter off.
+#include "platform/fault_policy.h"
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "paths.h"
+#include "platform/library_binding.h"
+#include "process.h"
+#include "wine_settings.h"
+
+namespace {
+
+constexpr DWORD kStatusFailFastException = 0xC0000602;
+
+// The policy functions as a test makes them answer (Wine has none).
+struct PolicyStandIn {
+  BOOL getResult = TRUE;
+  DWORD flags = 0;
+  std::vector<DWORD> set;  // the flags of each call of the setter
+};
+PolicyStandIn* policy = nullptr;
+
+BOOL WINAPI GetPolicyStandIn(LPDWORD flags) {
+  *flags = policy->flags;
+  return policy->getResult;
+}
+
+BOOL WINAPI SetPolicyStandIn(DWORD flags) {
+  policy->set.push_back(flags);
+  return TRUE;
+}
+
+struct PolicyCase {
+  const char* what;
+  BOOL getResult;
+  DWORD flags;
+  std::vector<DWORD> set;
+  bool result;
+};
+
+TEST(FaultPolicy, CallbacksStopFilteringExceptionsKeepingThePolicysOtherFlags) {
+  const PolicyCase cases[] = {
+      {"filter on", TRUE, 0x1, {0x0}, true},
+      {"filter on, another flag kept", TRUE, 0x3, {0x2}, true},
+      {"filter already off", TRUE, 0x2, {0x2}, true},
+      {"the policy unreadable", FALSE, 0x1, {}, false},
+  };
+  for (const PolicyCase& c : cases) {
+    PolicyStandIn standIn{c.getResult, c.flags, {}};
+    policy = &standIn;
+    ReplaceBoundFunction("kernel32.dll", "GetProcessUserModeExceptionPolicy",
+                         reinterpret_cast<void*>(GetPolicyStandIn));
+    ReplaceBoundFunction("kernel32.dll", "SetProcessUserModeExceptionPolicy",
+                         reinterpret_cast<void*>(SetPolicyStandIn));
+    EXPECT_EQ(StopFilteringCallbackExceptions(), c.result) << c.what;
+    EXPECT_EQ(standIn.set, c.set) << c.what;
+    RestoreBoundFunctions();
+    policy = nullptr;
+  }
+}
+
+// Where the system has no such policy (Wine, Windows 7 without its service
+// pack) there is nothing to do: no error box, no end.
+TEST(FaultPolicy, WithoutThePolicyFunctionsNothingHappens) {
+  HMODULE kernel = GetModuleHandleA("kernel32.dll");
+  const bool systemHasThem =
+      GetProcAddress(kernel, "GetProcessUserModeExceptionPolicy") != nullptr &&
+      GetProcAddress(kernel, "SetProcessUserModeExceptionPolicy") != nullptr;
+  EXPECT_EQ(StopFilteringCallbackExceptions(), systemHasThem);
+  FreeBoundLibraries();
+}
+
+CapturedRun RunFaultingWindow(const std::string& fault) {
+  return RunCaptured("\"" + FixtureFolder() + "faulting_window.exe\" " + fault, 20000);
+}
+
+TEST(FaultPolicy, ACrashInAWindowProcedureCalledBackFromDestroyWindowEndsTheProgramWithItsCode) {
+  const CapturedRun run = RunFaultingWindow("crash-in-destroy");
+  ASSERT_TRUE(run.finished) << run.output;
+  EXPECT_EQ(run.exitCode, static_cast<DWORD>(EXCEPTION_ACCESS_VIOLATION)) << run.output;
+  EXPECT_NE(run.output.find("destroying"), std::string::npos) << run.output;
+  EXPECT_EQ(run.output.find("went on"), std::string::npos) << run.output;
+}
+
+// A window destroyed from outside its handlers: the WM_NCDESTROY handler's
+// own hold is the last, and the state ends with it, not under it. With
+// Wine's heap checks off, a freed block keeps whatever the state's end left
+// in it, as it would on Windows: a state freed too early is found by its own
+// poison, not by the heap's filling.
+TEST(WindowLifetime, AWindowDestroyedOutsideItsHandlersEndsItsStateWithItsLastHold) {
+  ScopedEnvironment heapUnchecked("WINEDEBUG", kWineDebugWithoutHeapChecks);
+  const CapturedRun run = RunFaultingWindow("sound");
+  ASSERT_TRUE(run.finished) << run.output;
+  EXPECT_EQ(run.exitCode, 0u) << run.output;
+  EXPECT_NE(run.output.find("went on"), std::string::npos) << run.output;
+}
+
+// The hold that ends last finds its state poisoned and ends the program at
+// once, past the callback of DestroyWindow that would swallow an exception.
+TEST(WindowLifetime, AStateFreedWhileItsHandlerHoldsItEndsTheProgramAtOnce) {
+  ScopedEnvironment heapUnchecked("WINEDEBUG", kWineDebugWithoutHeapChecks);
+  const CapturedRun run = RunFaultingWindow("state-freed-while-held");
+  ASSERT_TRUE(run.finished) << run.output;
+  EXPECT_EQ(run.exitCode, kStatusFailFastException) << run.output;
+  EXPECT_NE(run.output.find("destroying"), std::string::npos) << run.output;
+  EXPECT_EQ(run.output.find("went on"), std::string::npos) << run.output;
+}
+
+}  // namespace
