@@ -170,7 +170,12 @@ struct LaterClick {
   // A profile that the user stored in the settings just before this click.
   const char* intranet = nullptr;
   const char* extranet = nullptr;
+  // How long after those events the click comes; 0 for at once, so that it
+  // waits in the queue as the step begins.
+  DWORD laterMs = 0;
 };
+
+const char kUnknown[] = "没有这个连接";
 
 struct ClicksCase {
   const char* what;
@@ -182,13 +187,15 @@ struct ClicksCase {
   // The command that begins when a click cuts a delay short: well before the
   // delay would have ended after the command before it. 0 for none.
   std::size_t beginsInACutDelay = 0;
+  // The profile of the first switch.
+  const char* intranet = kIntranet;
+  const char* extranet = kExtranet;
 };
 
 void PrintTo(const ClicksCase& c, std::ostream* out) { *out << c.what; }
 
 constexpr SwitchDirection kToIntranet = SwitchDirection::ToIntranet;
 constexpr SwitchDirection kToExtranet = SwitchDirection::ToExtranet;
-const char kUnknown[] = "没有这个连接";
 
 const ClicksCase kClicksCases[] = {
     {"OtherButtonDuringTheTurningOffCommand",
@@ -212,6 +219,15 @@ const ClicksCase kClicksCases[] = {
      "disabled", "enabled",
      {"clear", "pane 成功信息：外网禁用成功！", "clear", "pane 成功信息：内网禁用成功！", "clear",
       "pane 成功信息：外网启动成功！", "buttons ToExtranet"}},
+    // A click that comes while the delay sleeps, not one already waiting
+    // when it begins, ends it too.
+    {"OtherButtonInTheMiddleOfTheDelay",
+     {{kInTheDelay, kToExtranet, nullptr, nullptr, 400}},
+     {OffCommandLine(kExtranet), OffCommandLine(kIntranet), OnCommandLine(kExtranet)},
+     "disabled", "enabled",
+     {"clear", "clear", "pane 成功信息：内网禁用成功！", "clear", "pane 成功信息：外网启动成功！",
+      "buttons ToExtranet"},
+     1},
     // Nothing runs twice, and the delay is not cut short.
     {"SameButtonAgainDuringTheDelay",
      {{kInTheDelay, kToIntranet}},
@@ -237,6 +253,24 @@ const ClicksCase kClicksCases[] = {
      {"clear", "clear", "pane 成功信息：外网禁用成功！", "clear", "pane 成功信息：内网启动成功！",
       "buttons ToIntranet"},
      2},
+    // The running switch's own command fails while the other button is
+    // clicked: that failure is dropped with the rest of its steps, and only
+    // the other switch reports.
+    {"OtherButtonWhileTheTurningOffFails",
+     {{kInTheTurningOff, kToExtranet, kIntranet, kExtranet}},
+     {OffCommandLine(kUnknown), OffCommandLine(kIntranet), OnCommandLine(kExtranet)},
+     "disabled", "enabled",
+     {"clear", "pane 成功信息：内网禁用成功！", "clear", "pane 成功信息：外网启动成功！",
+      "buttons ToExtranet"},
+     0, kIntranet, kUnknown},
+    {"OtherButtonWhileTheTurningOnFails",
+     {{kInTheTurningOn, kToExtranet, kIntranet, kExtranet}},
+     {OffCommandLine(kExtranet), OnCommandLine(kUnknown), OffCommandLine(kIntranet),
+      OnCommandLine(kExtranet)},
+     "disabled", "enabled",
+     {"clear", "pane 成功信息：外网禁用成功！", "clear", "pane 成功信息：内网禁用成功！", "clear",
+      "pane 成功信息：外网启动成功！", "buttons ToExtranet"},
+     0, kUnknown, kExtranet},
     {"OtherButtonWhoseTurningOffFails",
      {{kInTheTurningOff, kToExtranet, kUnknown, kExtranet}},
      {OffCommandLine(kExtranet), OffCommandLine(kUnknown)},
@@ -257,7 +291,7 @@ class ClicksDuringASwitch : public SwitchNetworkTest,
 TEST_P(ClicksDuringASwitch, TheLastClickDecidesAndOneCommandRunsAtATime) {
   const ClicksCase& c = GetParam();
   netsh_.Connections(std::string(kIntranet) + "=disabled\r\n" + kExtranet + "=enabled\r\n");
-  Profile(kIntranet, kExtranet);
+  Profile(c.intranet, c.extranet);
   ScopedEnvironment slow("NETSH_STANDIN_SCRIPT", kSlowCommandScript);
 
   std::size_t handled = 0;
@@ -267,14 +301,25 @@ TEST_P(ClicksDuringASwitch, TheLastClickDecidesAndOneCommandRunsAtATime) {
     ++handled;
     SwitchNetwork(click.direction, view_);
   });
+  std::vector<std::thread> laterClicks;
   auto postClicksAfter = [&](std::size_t events) {
     for (std::size_t i = 0; i < c.clicks.size(); ++i) {
-      if (c.clicks[i].afterEvents == events) button.Post(WM_APP, i);
+      const LaterClick& click = c.clicks[i];
+      if (click.afterEvents != events) continue;
+      if (click.laterMs == 0) {
+        button.Post(WM_APP, i);
+        continue;
+      }
+      laterClicks.emplace_back([&button, &click, i] {
+        Sleep(click.laterMs);
+        button.Post(WM_APP, i);
+      });
     }
   };
   view_.onEvent = [&] { postClicksAfter(view_.events.size()); };
   postClicksAfter(0);
   SwitchNetwork(SwitchDirection::ToIntranet, view_);
+  for (std::thread& later : laterClicks) later.join();
 
   EXPECT_EQ(handled, c.clicks.size());
   EXPECT_EQ(view_.Sequence(), c.shown);
@@ -286,7 +331,7 @@ TEST_P(ClicksDuringASwitch, TheLastClickDecidesAndOneCommandRunsAtATime) {
   for (std::size_t i = 1; i < runs.runs.size(); ++i) {
     const CommandRun &before = runs.runs[i - 1], &run = runs.runs[i];
     if (i == c.beginsInACutDelay) {
-      EXPECT_LT(run.begin - before.end, 2000u) << "the delay ran on after the click";
+      EXPECT_LT(run.begin - before.end, 1500u) << "the delay ran on after the click";
     }
     if (run.line.find("enabled") == std::string::npos) continue;
     EXPECT_NE(before.line.find("disabled"), std::string::npos) << run.line;
