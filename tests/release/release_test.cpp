@@ -11,6 +11,7 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "paths.h"
 #include "switching/switch_rules.h"
@@ -31,10 +32,15 @@ struct ZipEntry {
   std::uint32_t flags = 0;
   std::uint32_t madeBy = 0;              // the system whose attributes these are, and the version
   std::uint32_t externalAttributes = 0;
-  std::uint32_t extraLength = 0;         // of the central directory's extra field
-  std::uint32_t localExtraLength = 0;
+  std::string extra;                     // the central directory's extra field
+  std::string localExtra;                // the local header's
   std::uint32_t dosTime = 0;             // date in the upper half, time in the lower
   std::string data;
+};
+
+struct Zip {
+  std::map<std::string, ZipEntry> entries;  // by the names' bytes as stored
+  std::vector<std::string> order;           // the names in the central directory's order
 };
 
 std::string Inflated(const std::string& compressed, std::size_t size) {
@@ -50,11 +56,11 @@ std::string Inflated(const std::string& compressed, std::size_t size) {
   return result == Z_STREAM_END && stream.total_out == size ? data : std::string("(broken)");
 }
 
-// The entries by name, as the ZIP's central directory lists them.
-std::map<std::string, ZipEntry> ReadZip(const std::string& zip) {
-  std::map<std::string, ZipEntry> entries;
+// The entries as the ZIP's central directory lists them.
+Zip ReadZip(const std::string& zip) {
+  Zip read;
   const std::size_t end = zip.rfind(std::string("PK\x05\x06", 4));
-  if (end == std::string::npos) return entries;
+  if (end == std::string::npos) return read;
   const std::uint32_t count = Little(zip, end + 10, 2);
   std::size_t at = Little(zip, end + 16, 4);
   for (std::uint32_t k = 0; k < count && Little(zip, at, 4) == 0x02014B50; ++k) {
@@ -62,7 +68,6 @@ std::map<std::string, ZipEntry> ReadZip(const std::string& zip) {
     entry.madeBy = Little(zip, at + 4, 2);
     entry.flags = Little(zip, at + 8, 2);
     entry.dosTime = Little(zip, at + 12, 4);
-    entry.extraLength = Little(zip, at + 30, 2);
     entry.externalAttributes = Little(zip, at + 38, 4);
     const std::uint32_t method = Little(zip, at + 10, 2);
     const std::uint32_t compressedSize = Little(zip, at + 20, 4);
@@ -70,18 +75,20 @@ std::map<std::string, ZipEntry> ReadZip(const std::string& zip) {
     const std::uint32_t nameLength = Little(zip, at + 28, 2);
     const std::size_t local = Little(zip, at + 42, 4);
     const std::string name = zip.substr(at + 46, nameLength);
-    entry.localExtraLength = Little(zip, local + 28, 2);
-    const std::size_t data = local + 30 + Little(zip, local + 26, 2) + entry.localExtraLength;
+    entry.extra = zip.substr(at + 46 + nameLength, Little(zip, at + 30, 2));
+    const std::size_t localName = Little(zip, local + 26, 2);
+    entry.localExtra = zip.substr(local + 30 + localName, Little(zip, local + 28, 2));
+    const std::size_t data = local + 30 + localName + entry.localExtra.size();
     const std::string stored = zip.substr(data, compressedSize);
     entry.data = method == 0 ? stored : method == 8 ? Inflated(stored, size) : "(unknown method)";
-    entries[name] = entry;
+    read.entries[name] = entry;
+    read.order.push_back(name);
     at += 46 + nameLength + Little(zip, at + 30, 2) + Little(zip, at + 32, 2);
   }
-  return entries;
+  return read;
 }
 
-// A file name of this source (GBK, as the compiler writes the texts) as a
-// ZIP stores it.
+// A text of this source (GBK, as the compiler writes the texts) in UTF-8.
 std::string Utf8Of(const char* gbk) {
   wchar_t wide[MAX_PATH] = {};
   char utf8[3 * MAX_PATH] = {};
@@ -95,46 +102,83 @@ bool Decodes(UINT codePage, const std::string& bytes) {
                              static_cast<int>(bytes.size()), nullptr, 0) > 0;
 }
 
-constexpr std::uint32_t kNameInUtf8 = 0x800;  // general purpose flag bit 11
+std::string LittleBytes(std::uint32_t value, int size) {
+  std::string bytes;
+  for (int i = 0; i < size; ++i) bytes += static_cast<char>(value >> (8 * i) & 0xFF);
+  return bytes;
+}
+
+// The tags of the records in an extra field, in their order.
+std::vector<std::uint32_t> ExtraTags(const std::string& extra) {
+  std::vector<std::uint32_t> tags;
+  for (std::size_t at = 0; at + 4 <= extra.size(); at += 4 + Little(extra, at + 2, 2)) {
+    tags.push_back(Little(extra, at, 2));
+  }
+  return tags;
+}
+
+constexpr std::uint32_t kNameInUtf8 = 0x800;        // general purpose flag bit 11
+constexpr std::uint32_t kUnicodePathField = 0x7075;  // Info-ZIP's
 
 class Release : public testing::Test {
  protected:
   void SetUp() override {
-    entries_ = ReadZip(ReadWholeFile(BuildFolder() + RELEASE_ZIP));
-    ASSERT_FALSE(entries_.empty()) << "no ZIP read: " << BuildFolder() << RELEASE_ZIP;
+    zip_ = ReadZip(ReadWholeFile(BuildFolder() + RELEASE_ZIP));
+    ASSERT_FALSE(zip_.entries.empty()) << "no ZIP read: " << BuildFolder() << RELEASE_ZIP;
   }
-  const std::string& Guide() { return entries_[guideName_].data; }
+  const std::string& Guide() { return zip_.entries[guideName_].data; }
 
-  std::map<std::string, ZipEntry> entries_;
-  const std::string guideName_ = Utf8Of("使用说明.txt");
+  Zip zip_;
+  // In GBK, as the compiler writes this source's texts.
+  const std::string guideName_ = "使用说明.txt";
 };
 
-// The guide's name is Chinese: stored in UTF-8 and marked so, an unpacker on
-// any system reads it as it is meant.
 TEST_F(Release, HoldsExactlyTheProgramAsBuiltAndItsGuide) {
-  ASSERT_EQ(entries_.size(), 2u);
-  ASSERT_EQ(entries_.count("NetworkSwitcher.exe"), 1u);
-  ASSERT_EQ(entries_.count(guideName_), 1u);
-  EXPECT_TRUE(entries_[guideName_].flags & kNameInUtf8);
-  const std::string& program = entries_["NetworkSwitcher.exe"].data;
+  ASSERT_EQ(zip_.entries.size(), 2u);
+  ASSERT_EQ(zip_.entries.count("NetworkSwitcher.exe"), 1u);
+  ASSERT_EQ(zip_.entries.count(guideName_), 1u);
+  const std::string& program = zip_.entries["NetworkSwitcher.exe"].data;
   ASSERT_FALSE(program.empty());
   EXPECT_TRUE(program == ReadWholeFile(ProgramPath()));
 }
 
-// Nothing of the machine or the person that packed it: no extra fields
-// (which would carry the packer's user and group ids and the files' own
-// times), MS-DOS attributes with the archive bit alone, and one time for
-// every entry. Two builds by one user on one machine cannot show this; a
-// ZIP built elsewhere would differ by it.
-TEST_F(Release, ItsEntriesCarryNoOwnerAndOneTime) {
-  const std::uint32_t time = entries_.begin()->second.dosTime;
-  for (const auto& [name, entry] : entries_) {
-    EXPECT_EQ(entry.extraLength, 0u) << name;
-    EXPECT_EQ(entry.localExtraLength, 0u) << name;
+// Explorer of Windows 7 ignores the flag that marks a name as UTF-8 and reads
+// every name in the OEM code page, which is GBK on Chinese Windows; later
+// Explorers read a name without the flag so too. So the guide's name is
+// stored in GBK, unflagged, and its UTF-8 form stands beside it in a Unicode
+// Path field, whose CRC-32 ties it to the stored name: Info-ZIP's unzip and
+// 7-Zip take that one on any system (ReleaseListing reads their listings).
+TEST_F(Release, TheGuidesNameIsGbkWithItsUtf8FormInAUnicodePathField) {
+  const ZipEntry& guide = zip_.entries[guideName_];
+  EXPECT_EQ(guide.flags & kNameInUtf8, 0u);
+  const std::string utf8 = Utf8Of(guideName_.c_str());
+  ASSERT_FALSE(utf8.empty());
+  const auto* stored = reinterpret_cast<const Bytef*>(guideName_.data());
+  const std::string field =
+      LittleBytes(kUnicodePathField, 2) + LittleBytes(static_cast<std::uint32_t>(5 + utf8.size()), 2) +
+      '\x01' + LittleBytes(crc32(0, stored, static_cast<uInt>(guideName_.size())), 4) + utf8;
+  EXPECT_EQ(guide.extra, field);
+  EXPECT_EQ(guide.localExtra, field);
+  EXPECT_EQ(zip_.entries["NetworkSwitcher.exe"].flags & kNameInUtf8, 0u);
+}
+
+// Nothing of the machine or the person that packed it: no extra fields but a
+// name's own Unicode Path (others would carry the packer's user and group ids
+// and the files' own times), MS-DOS attributes with the archive bit alone,
+// and one time for every entry, in the order of their names. Two builds by
+// one user on one machine cannot show this; a ZIP built elsewhere would
+// differ by it.
+TEST_F(Release, ItsEntriesCarryNoOwnerAndOneTimeInTheOrderOfTheirNames) {
+  const std::uint32_t time = zip_.entries.begin()->second.dosTime;
+  for (const auto& [name, entry] : zip_.entries) {
+    for (const std::string* extra : {&entry.extra, &entry.localExtra}) {
+      for (std::uint32_t tag : ExtraTags(*extra)) EXPECT_EQ(tag, kUnicodePathField) << name;
+    }
     EXPECT_EQ(entry.madeBy >> 8, 0u) << name;  // MS-DOS
     EXPECT_EQ(entry.externalAttributes, static_cast<std::uint32_t>(FILE_ATTRIBUTE_ARCHIVE)) << name;
     EXPECT_EQ(entry.dosTime, time) << name;
   }
+  EXPECT_EQ(zip_.order, (std::vector<std::string>{"NetworkSwitcher.exe", guideName_}));
 }
 
 TEST_F(Release, TheGuideIsGbkWithCarriageReturnLineFeed) {
