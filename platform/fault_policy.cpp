@@ -1,40 +1,66 @@
 #include "platform/fault_policy.h"
 
-#include <windows.h>
-
 #include "platform/library_binding.h"
 
 namespace {
 
 // The values of the Windows headers, which do not all have them.
 constexpr DWORD kProcessCallbackFilterEnabled = 0x1;      // PROCESS_CALLBACK_FILTER_ENABLED
-constexpr DWORD kStatusFailFastException = 0xC0000602;    // STATUS_FAIL_FAST_EXCEPTION
 constexpr DWORD kFailFastGenerateExceptionAddress = 0x1;  // FAIL_FAST_GENERATE_EXCEPTION_ADDRESS
+constexpr DWORD kUnwinding = 0x2 | 0x4;                   // EXCEPTION_UNWINDING, EXCEPTION_EXIT_UNWIND
 
 using GetExceptionPolicy = BOOL WINAPI(LPDWORD flags);
 using SetExceptionPolicy = BOOL WINAPI(DWORD flags);
 using RaiseFailFast = void WINAPI(PEXCEPTION_RECORD record, PCONTEXT context, DWORD flags);
 
-// The program's own image, where its code lies: set once at start-up, read
-// by the handler on whichever thread faults.
-const char* imageStart = nullptr;
-const char* imageEnd = nullptr;
-
-bool InProgramImage(const void* address) {
-  const char* at = static_cast<const char*>(address);
-  return imageStart != nullptr && at >= imageStart && at < imageEnd;
+// RaiseFailFastException (Windows 7 and later, and Wine) goes past every
+// handler, frame or vectored, so no callback can swallow it; Windows Error
+// Reporting records it as a crash, and a debugger is told of it as of an
+// unhandled exception. It is looked up in kernel32, which every process has
+// loaded, rather than bound: the program's state is broken when it is
+// needed, and binding allocates. Null where the system lacks it.
+RaiseFailFast* FailFastFunction() {
+  return reinterpret_cast<RaiseFailFast*>(reinterpret_cast<void*>(
+      GetProcAddress(GetModuleHandleA("kernel32.dll"), "RaiseFailFastException")));
 }
 
-// Faults elsewhere (inside a system library, on a thread of the system's) are
-// for their own handlers: many are expected and handled there.
-LONG CALLBACK EndOnOwnFault(EXCEPTION_POINTERS* fault) {
-  if (!InProgramImage(fault->ExceptionRecord->ExceptionAddress)) return EXCEPTION_CONTINUE_SEARCH;
-  // What the system's last handler does with an exception that nobody
-  // handles: Windows Error Reporting (or the debugger) first, then the end,
-  // with the exception's code as the exit code.
-  UnhandledExceptionFilter(fault);
-  TerminateProcess(GetCurrentProcess(), fault->ExceptionRecord->ExceptionCode);
-  return EXCEPTION_CONTINUE_SEARCH;
+// What the system's last handler does with an exception that nobody handles:
+// Windows Error Reporting first, then the end, with the exception's code as
+// the exit code. Under a debugger, the debugger gets it first instead.
+[[noreturn]] void EndAsUnhandled(EXCEPTION_RECORD* record, CONTEXT* context) {
+  if (IsDebuggerPresent()) {
+    if (RaiseFailFast* raiseFailFast = FailFastFunction()) raiseFailFast(record, context, 0);
+  }
+  EXCEPTION_POINTERS pointers = {record, context};
+  UnhandledExceptionFilter(&pointers);
+  TerminateProcess(GetCurrentProcess(), record->ExceptionCode);
+  __builtin_unreachable();
+}
+
+// 32-bit Windows keeps a thread's frame-based exception handlers in a chain
+// whose head is at fs:0, the innermost frame's first, and asks each in turn,
+// from the innermost out, before any callback's own handler further out.
+static_assert(sizeof(void*) == 4, "the program is 32-bit: its handlers are found through fs:0");
+
+struct HandlerRegistration {
+  HandlerRegistration* next;
+  void* handler;
+};
+
+HandlerRegistration* InnermostRegistration() {
+  HandlerRegistration* head;
+  asm volatile("movl %%fs:0, %0" : "=r"(head));
+  return head;
+}
+
+void SetInnermostRegistration(HandlerRegistration* head) {
+  asm volatile("movl %0, %%fs:0" : : "r"(head) : "memory");
+}
+
+EXCEPTION_DISPOSITION __cdecl EndOnFault(EXCEPTION_RECORD* record, void*, CONTEXT* context,
+                                         void*) {
+  if ((record->ExceptionFlags & kUnwinding) != 0) return ExceptionContinueSearch;
+  EndAsUnhandled(record, context);
 }
 
 }  // namespace
@@ -51,27 +77,20 @@ bool StopFilteringCallbackExceptions() {
   return setPolicy(flags & ~kProcessCallbackFilterEnabled) != FALSE;
 }
 
-void EndProgramOnOwnFaults() {
-  const auto* image = reinterpret_cast<const char*>(GetModuleHandleA(nullptr));
-  const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(image);
-  const auto* headers = reinterpret_cast<const IMAGE_NT_HEADERS*>(image + dos->e_lfanew);
-  imageStart = image;
-  imageEnd = image + headers->OptionalHeader.SizeOfImage;
-  // First in line: vectored handlers are asked before any frame's handler,
-  // the callbacks' own among them.
-  AddVectoredExceptionHandler(1, EndOnOwnFault);
+LRESULT CallEndingOnFault(WNDPROC procedure, HWND window, UINT message, WPARAM wParam,
+                          LPARAM lParam) {
+  HandlerRegistration registration = {InnermostRegistration(), reinterpret_cast<void*>(EndOnFault)};
+  SetInnermostRegistration(&registration);
+  const LRESULT result = procedure(window, message, wParam, lParam);
+  SetInnermostRegistration(registration.next);
+  return result;
 }
 
-// RaiseFailFastException (Windows 7 and later, and Wine) goes past every
-// handler, frame or vectored, so no callback can swallow it, and Windows
-// Error Reporting records it as a crash. It is looked up in kernel32, which
-// every process has loaded, rather than bound: the program's state is broken
-// when this runs, and binding allocates. Without it, the process just ends
-// with the same code.
 void FailFast() {
-  auto* raiseFailFast = reinterpret_cast<RaiseFailFast*>(reinterpret_cast<void*>(
-      GetProcAddress(GetModuleHandleA("kernel32.dll"), "RaiseFailFastException")));
-  if (raiseFailFast != nullptr) raiseFailFast(nullptr, nullptr, kFailFastGenerateExceptionAddress);
+  if (RaiseFailFast* raiseFailFast = FailFastFunction()) {
+    raiseFailFast(nullptr, nullptr, kFailFastGenerateExceptionAddress);
+  }
+  // Where the system lacks it, the process ends all the same.
   TerminateProcess(GetCurrentProcess(), kStatusFailFastException);
   __builtin_unreachable();
 }

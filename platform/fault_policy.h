@@ -9,18 +9,31 @@
 // after the callback as if the procedure had returned.
 #pragma once
 
+#include <windows.h>
+
+inline constexpr DWORD kStatusFailFastException = 0xC0000602;  // STATUS_FAIL_FAST_EXCEPTION
+
 // At start-up, before any window: where Windows has the process's policy for
 // exceptions in callbacks (64-bit Windows 7 SP1 and later), callbacks no
 // longer filter them. False where the system has no such policy.
 bool StopFilteringCallbackExceptions();
 
-// At start-up, for what the policy cannot reach (Wine, and systems without
-// it): an exception raised by an instruction of the program's own code ends
-// the process with the exception's code, reported as an unhandled one,
-// before any handler further out could swallow it.
-void EndProgramOnOwnFaults();
+// Calls the window procedure with an exception handler of its own on the
+// frame: an exception raised in the procedure, or in anything it calls, that
+// nothing deeper handles ends the process with the exception's code, as an
+// unhandled exception ends it outside a callback, before any handler further
+// out could swallow it. Exceptions that a deeper handler takes (lstrlenA's
+// own for a bad pointer, say) stay theirs.
+LRESULT CallEndingOnFault(WNDPROC procedure, HWND window, UINT message, WPARAM wParam,
+                          LPARAM lParam);
+
+// The window procedure to register for Procedure: it runs under that handler.
+template <WNDPROC Procedure>
+LRESULT CALLBACK EndingOnFault(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  return CallEndingOnFault(Procedure, window, message, wParam, lParam);
+}
 
 // Ends the process at once, past every exception handler, with the code
-// STATUS_FAIL_FAST_EXCEPTION: for a check that finds the program's own state
+// kStatusFailFastException: for a check that finds the program's own state
 // broken.
 [[noreturn]] void FailFast();

@@ -62,7 +62,10 @@ Lookup LookUpSystemFunction(const char* library, const char* function) {
   Lookup lookup;
   HMODULE module = nullptr;
   for (const LoadedLibrary& loaded : LoadedLibraries()) {
-    if (SameLibrary(loaded.name, library)) module = loaded.module;
+    if (SameLibrary(loaded.name, library)) {
+      module = loaded.module;
+      break;
+    }
   }
   if (module == nullptr) {
     const std::string path = SystemLibraryPath(SystemDirectory(), library);
@@ -92,6 +95,17 @@ void* SystemFunction(const char* library, const char* function) {
   return lookup.address;
 }
 
+void Replace(const char* function, void* replacement) {
+  bool replaced = false;
+  for (Replacement& earlier : Replacements()) {
+    if (earlier.function != function) continue;
+    earlier.address = replacement;
+    replaced = true;
+  }
+  if (!replaced) Replacements().push_back(Replacement{function, replacement});
+  ++Generation();
+}
+
 }  // namespace
 
 void* BindFunction(const char* library, const char* function) {
@@ -113,15 +127,14 @@ void FreeBoundLibraries() {
 unsigned BindingGeneration() { return Generation(); }
 
 void* ReplaceBoundFunction(const char* library, const char* function, void* replacement) {
+  void* system = SystemFunction(library, function);
+  Replace(function, replacement);
+  return system;
+}
+
+void* ReplaceOptionalFunction(const char* library, const char* function, void* replacement) {
   void* system = LookUpSystemFunction(library, function).address;
-  bool replaced = false;
-  for (Replacement& earlier : Replacements()) {
-    if (earlier.function != function) continue;
-    earlier.address = replacement;
-    replaced = true;
-  }
-  if (!replaced) Replacements().push_back(Replacement{function, replacement});
-  ++Generation();
+  Replace(function, replacement);
   return system;
 }
 

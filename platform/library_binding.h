@@ -19,7 +19,7 @@ void* FindBoundFunction(const char* library, const char* function);
 // this binds itself anew.
 void FreeBoundLibraries();
 
-// Counts the calls of FreeBoundLibraries and of the two functions below, so
+// Counts the calls of FreeBoundLibraries and of the functions below, so
 // bound addresses know they are stale.
 unsigned BindingGeneration();
 
@@ -27,12 +27,14 @@ unsigned BindingGeneration();
 // it. From this call on, every BoundFunction of that function name calls
 // `replacement` instead (a later replacement of the same name takes over),
 // until RestoreBoundFunctions. Returns the system's own address, bound as
-// BindFunction binds it, for the replacement to pass calls on to (null where
-// the system has none); like every bound address it is stale after
-// FreeBoundLibraries. Only binding consults the replacement, never a call: a
-// BoundFunction finds out through BindingGeneration, so the program's calls
-// cost what they cost without it.
+// BindFunction binds it, for the replacement to pass calls on to; like every
+// bound address it is stale after FreeBoundLibraries. Only binding consults
+// the replacement, never a call: a BoundFunction finds out through
+// BindingGeneration, so the program's calls cost what they cost without it.
 void* ReplaceBoundFunction(const char* library, const char* function, void* replacement);
+// The same for a function that FindBoundFunction finds: null where the system
+// has none.
+void* ReplaceOptionalFunction(const char* library, const char* function, void* replacement);
 void RestoreBoundFunctions();
 
 template <typename Function>

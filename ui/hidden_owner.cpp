@@ -6,10 +6,15 @@ namespace {
 
 constexpr char kHiddenOwnerClass[] = "MelvorinHiddenOwner";
 
+// It handles nothing of its own.
+LRESULT CALLBACK HiddenOwnerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  return DefWindowProcA(window, message, wParam, lParam);
+}
+
 }  // namespace
 
 HWND CreateHiddenOwnerWindow(HINSTANCE instance) {
-  RegisterPlainWindowClass(instance, kHiddenOwnerClass, DefWindowProcA);
+  RegisterPlainWindowClass<HiddenOwnerProc>(instance, kHiddenOwnerClass);
   return CreateWindowExA(WS_EX_TOOLWINDOW, kHiddenOwnerClass, "", 0, 0, 0, 0, 0, nullptr, nullptr,
                          instance, nullptr);
 }

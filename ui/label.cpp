@@ -52,5 +52,5 @@ LRESULT CALLBACK LabelProc(HWND label, UINT message, WPARAM wParam, LPARAM lPara
 }  // namespace
 
 bool RegisterLabelClass(HINSTANCE instance) {
-  return RegisterPlainWindowClass(instance, kLabelClass, LabelProc);
+  return RegisterPlainWindowClass<LabelProc>(instance, kLabelClass);
 }

@@ -155,7 +155,7 @@ HWND CreateMainWindow(HINSTANCE instance, HWND hiddenOwner) {
   INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_BAR_CLASSES};
   InitCommonControlsEx(&controls);
   if (!RegisterPictureBoxClass(instance) ||
-      !RegisterProgramWindowClass(instance, kMainWindowClass, MainWindowProc)) {
+      !RegisterProgramWindowClass<MainWindowProc>(instance, kMainWindowClass)) {
     return nullptr;
   }
   const int left = (GetSystemMetrics(SM_CXSCREEN) - kOuterWidth) / 2;

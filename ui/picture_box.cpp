@@ -93,5 +93,5 @@ LRESULT CALLBACK PictureBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lP
 }  // namespace
 
 bool RegisterPictureBoxClass(HINSTANCE instance) {
-  return RegisterPlainWindowClass(instance, kPictureBoxClass, PictureBoxProc);
+  return RegisterPlainWindowClass<PictureBoxProc>(instance, kPictureBoxClass);
 }

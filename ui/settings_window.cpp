@@ -299,7 +299,7 @@ bool OpenSettingsWindow(HINSTANCE instance, HWND hiddenOwner) {
   INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_LISTVIEW_CLASSES};
   InitCommonControlsEx(&controls);
   if (!RegisterLabelClass(instance) || !RegisterPictureBoxClass(instance) ||
-      !RegisterProgramWindowClass(instance, kSettingsWindowClass, SettingsWindowProc)) {
+      !RegisterProgramWindowClass<SettingsWindowProc>(instance, kSettingsWindowClass)) {
     return false;
   }
   const int left = (GetSystemMetrics(SM_CXSCREEN) - kOuterWidth) / 2;

@@ -27,9 +27,9 @@ void MoveToProgramFolder() {
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   // Before any window: a fault in a handler ends the program, whichever
-  // callback it happens in.
+  // callback it happens in (each window procedure runs under the program's
+  // fault handler too, for systems without this policy).
   StopFilteringCallbackExceptions();
-  EndProgramOnOwnFaults();
   OleInitialize(nullptr);
   MoveToProgramFolder();
   HWND hiddenOwner = CreateHiddenOwnerWindow(instance);

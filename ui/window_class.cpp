@@ -17,7 +17,7 @@ bool Register(WNDCLASSEXA& windowClass, HINSTANCE instance, const char* name, WN
 
 }  // namespace
 
-bool RegisterProgramWindowClass(HINSTANCE instance, const char* name, WNDPROC procedure) {
+bool RegisterTopLevelClass(HINSTANCE instance, const char* name, WNDPROC procedure) {
   WNDCLASSEXA windowClass = {};
   windowClass.hIcon = LargeProgramIcon(instance);
   windowClass.hIconSm = SmallProgramIcon(instance);
@@ -25,7 +25,7 @@ bool RegisterProgramWindowClass(HINSTANCE instance, const char* name, WNDPROC pr
   return Register(windowClass, instance, name, procedure);
 }
 
-bool RegisterPlainWindowClass(HINSTANCE instance, const char* name, WNDPROC procedure) {
+bool RegisterHelperClass(HINSTANCE instance, const char* name, WNDPROC procedure) {
   WNDCLASSEXA windowClass = {};
   return Register(windowClass, instance, name, procedure);
 }

@@ -330,24 +330,51 @@ INSTANTIATE_TEST_SUITE_P(
     States, ProgramClosedFromOutside, testing::ValuesIn(kOutsideClosings),
     [](const testing::TestParamInfo<OutsideClosing>& info) { return Identifier(info.param.what); });
 
-// Another program writes into the main window's user data, where the window
-// keeps its state: the next message sent to the window faults in the
-// program's window procedure, which Windows calls back from inside the
-// program's GetMessage. The program ends at once with the fault's code; it
-// does not go on as if the procedure had returned.
-TEST(Program, AFaultInAWindowProcedureEndsItAtOnceWithTheFaultsCode) {
+// Another program writes into a window's user data, where the window keeps
+// its state: the next message sent to the window faults in the program's
+// window procedure, which Windows calls back from inside the program's
+// GetMessage. The program ends at once with the fault's code; it does not go
+// on as if the procedure had returned. One window of each procedure that
+// keeps its state there.
+struct FaultyWindow {
+  const char* what;
+  HWND (*find)(const StartedProgram& program, HWND main);
+};
+
+void PrintTo(const FaultyWindow& w, std::ostream* out) { *out << w.what; }
+
+const FaultyWindow kFaultyWindows[] = {
+    {"the main window", [](const StartedProgram&, HWND main) { return main; }},
+    {"its picture box",
+     [](const StartedProgram&, HWND main) { return GetDlgItem(main, kMainPictureBoxId); }},
+    {"the settings window",
+     [](const StartedProgram& program, HWND main) {
+       PostMessageA(GetDlgItem(main, kSettingsButtonId), BM_CLICK, 0, 0);
+       return WaitForWindow(program.ProcessId(), kSettingsWindowClass, "");
+     }},
+};
+
+class ProgramFaultingIn : public testing::TestWithParam<FaultyWindow> {};
+
+TEST_P(ProgramFaultingIn, AWindowProcedureEndsItAtOnceWithTheFaultsCode) {
   InstalledProgram installed;
   StartedProgram program(installed.CommandLine(), "");
   ASSERT_TRUE(program.Started());
   HWND main = WaitForWindow(program.ProcessId(), "", kProgramTitle);
   ASSERT_NE(main, nullptr);
+  HWND window = GetParam().find(program, main);
+  ASSERT_NE(window, nullptr);
   SetLastError(0);
-  SetWindowLongPtrA(main, GWLP_USERDATA, 16);  // no state: nothing is mapped there
+  SetWindowLongPtrA(window, GWLP_USERDATA, 16);  // no state: nothing is mapped there
   ASSERT_EQ(GetLastError(), 0u);
-  DWORD_PTR answer = 0;
-  SendMessageTimeoutA(main, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &answer);
+  // Every one of the three reads its state to paint.
+  InvalidateRect(window, nullptr, TRUE);
   EXPECT_EQ(program.WaitForExit(20000), static_cast<DWORD>(EXCEPTION_ACCESS_VIOLATION));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, ProgramFaultingIn, testing::ValuesIn(kFaultyWindows),
+    [](const testing::TestParamInfo<FaultyWindow>& info) { return Identifier(info.param.what); });
 
 // A CBT hook of the test's, set on the program's thread before it runs,
 // keeps the main window from being made.

@@ -17,8 +17,6 @@
 
 namespace {
 
-constexpr DWORD kStatusFailFastException = 0xC0000602;
-
 // The policy functions as a test makes them answer (Wine has none).
 struct PolicyStandIn {
   BOOL getResult = TRUE;
@@ -55,10 +53,10 @@ TEST(FaultPolicy, CallbacksStopFilteringExceptionsKeepingThePolicysOtherFlags) {
   for (const PolicyCase& c : cases) {
     PolicyStandIn standIn{c.getResult, c.flags, {}};
     policy = &standIn;
-    ReplaceBoundFunction("kernel32.dll", "GetProcessUserModeExceptionPolicy",
-                         reinterpret_cast<void*>(GetPolicyStandIn));
-    ReplaceBoundFunction("kernel32.dll", "SetProcessUserModeExceptionPolicy",
-                         reinterpret_cast<void*>(SetPolicyStandIn));
+    ReplaceOptionalFunction("kernel32.dll", "GetProcessUserModeExceptionPolicy",
+                            reinterpret_cast<void*>(GetPolicyStandIn));
+    ReplaceOptionalFunction("kernel32.dll", "SetProcessUserModeExceptionPolicy",
+                            reinterpret_cast<void*>(SetPolicyStandIn));
     EXPECT_EQ(StopFilteringCallbackExceptions(), c.result) << c.what;
     EXPECT_EQ(standIn.set, c.set) << c.what;
     RestoreBoundFunctions();
@@ -81,12 +79,30 @@ CapturedRun RunFaultingWindow(const std::string& fault) {
   return RunCaptured("\"" + FixtureFolder() + "faulting_window.exe\" " + fault, 20000);
 }
 
-TEST(FaultPolicy, ACrashInAWindowProcedureCalledBackFromDestroyWindowEndsTheProgramWithItsCode) {
-  const CapturedRun run = RunFaultingWindow("crash-in-destroy");
-  ASSERT_TRUE(run.finished) << run.output;
-  EXPECT_EQ(run.exitCode, static_cast<DWORD>(EXCEPTION_ACCESS_VIOLATION)) << run.output;
-  EXPECT_NE(run.output.find("destroying"), std::string::npos) << run.output;
-  EXPECT_EQ(run.output.find("went on"), std::string::npos) << run.output;
+// The fixture's window procedure runs under the program's fault handler, as
+// the program's own procedures do, and goes wrong while DestroyWindow calls
+// it back.
+TEST(FaultPolicy, AFaultUnderAWindowProcedureEndsTheProgramWithItsCodeAndAHandledOneDoesNot) {
+  struct Case {
+    const char* fault;
+    DWORD exitCode;
+  };
+  const Case cases[] = {
+      {"crash-in-destroy", static_cast<DWORD>(EXCEPTION_ACCESS_VIOLATION)},
+      // In the C runtime's code, not the program's: the handler is on the
+      // procedure's frame all the same.
+      {"library-crash-in-destroy", static_cast<DWORD>(EXCEPTION_ACCESS_VIOLATION)},
+      // lstrlenA takes its own fault: nothing ends.
+      {"sound", 0},
+  };
+  for (const Case& c : cases) {
+    const CapturedRun run = RunFaultingWindow(c.fault);
+    ASSERT_TRUE(run.finished) << c.fault << "\n" << run.output;
+    EXPECT_EQ(run.exitCode, c.exitCode) << c.fault << "\n" << run.output;
+    EXPECT_NE(run.output.find("destroying"), std::string::npos) << c.fault << "\n" << run.output;
+    EXPECT_EQ(run.output.find("went on") != std::string::npos, c.exitCode == 0)
+        << c.fault << "\n" << run.output;
+  }
 }
 
 // A window destroyed from outside its handlers: the WM_NCDESTROY handler's
@@ -103,10 +119,11 @@ TEST(WindowLifetime, AWindowDestroyedOutsideItsHandlersEndsItsStateWithItsLastHo
 }
 
 // The hold that ends last finds its state poisoned and ends the program at
-// once, past the callback of DestroyWindow that would swallow an exception.
+// once, past the callback of DestroyWindow that would swallow an exception,
+// without the fault handler.
 TEST(WindowLifetime, AStateFreedWhileItsHandlerHoldsItEndsTheProgramAtOnce) {
   ScopedEnvironment heapUnchecked("WINEDEBUG", kWineDebugWithoutHeapChecks);
-  const CapturedRun run = RunFaultingWindow("state-freed-while-held");
+  const CapturedRun run = RunFaultingWindow("unguarded-state-freed-while-held");
   ASSERT_TRUE(run.finished) << run.output;
   EXPECT_EQ(run.exitCode, kStatusFailFastException) << run.output;
   EXPECT_NE(run.output.find("destroying"), std::string::npos) << run.output;

@@ -82,6 +82,16 @@ TEST(BoundFunction, CallsAReplacementInsteadOfTheSystemsUntilRestored) {
   EXPECT_EQ(boundAfter("abc"), 3);
 }
 
+// For a function that only some systems have: null where it is missing, and
+// no box, no end.
+TEST(BoundFunction, FindsAFunctionThatIsThereAndGivesNullForOneThatIsNot) {
+  EXPECT_EQ(FindBoundFunction("kernel32.dll", "lstrlenA"),
+            reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "lstrlenA")));
+  EXPECT_EQ(FindBoundFunction("kernel32.dll", "NoSuchFunctionAnywhere"), nullptr);
+  EXPECT_EQ(FindBoundFunction("nosuchlibrary.dll", "AnyFunction"), nullptr);
+  FreeBoundLibraries();
+}
+
 struct FailureCase {
   const char* what;
   const char* library;
