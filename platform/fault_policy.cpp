@@ -8,6 +8,7 @@ namespace {
 constexpr DWORD kProcessCallbackFilterEnabled = 0x1;      // PROCESS_CALLBACK_FILTER_ENABLED
 constexpr DWORD kFailFastGenerateExceptionAddress = 0x1;  // FAIL_FAST_GENERATE_EXCEPTION_ADDRESS
 constexpr DWORD kUnwinding = 0x2 | 0x4;                   // EXCEPTION_UNWINDING, EXCEPTION_EXIT_UNWIND
+constexpr DWORD kNestedCall = 0x10;                       // EXCEPTION_NESTED_CALL
 
 using GetExceptionPolicy = BOOL WINAPI(LPDWORD flags);
 using SetExceptionPolicy = BOOL WINAPI(DWORD flags);
@@ -60,6 +61,10 @@ void SetInnermostRegistration(HandlerRegistration* head) {
 EXCEPTION_DISPOSITION __cdecl EndOnFault(EXCEPTION_RECORD* record, void*, CONTEXT* context,
                                          void*) {
   if ((record->ExceptionFlags & kUnwinding) != 0) return ExceptionContinueSearch;
+  // A fault while the report of the first is made: just end.
+  if ((record->ExceptionFlags & kNestedCall) != 0) {
+    TerminateProcess(GetCurrentProcess(), record->ExceptionCode);
+  }
   EndAsUnhandled(record, context);
 }
 

@@ -331,27 +331,39 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<OutsideClosing>& info) { return Identifier(info.param.what); });
 
 // Another program writes into a window's user data, where the window keeps
-// its state: the next message sent to the window faults in the program's
-// window procedure, which Windows calls back from inside the program's
-// GetMessage. The program ends at once with the fault's code; it does not go
-// on as if the procedure had returned. One window of each procedure that
-// keeps its state there.
+// its state: the next message that the window's procedure handles faults
+// there. The program ends at once with the fault's code; it does not go on
+// as if the procedure had returned. One window of each procedure that keeps
+// its state there, and a message that reads it: one sent from another
+// process, which Windows delivers by calling the procedure back from inside
+// the program's GetMessage, and for the picture box, which reads its state
+// only to paint, WM_PAINT (which Wine dispatches through a callback too).
 struct FaultyWindow {
   const char* what;
   HWND (*find)(const StartedProgram& program, HWND main);
+  void (*provoke)(HWND window);
 };
 
 void PrintTo(const FaultyWindow& w, std::ostream* out) { *out << w.what; }
 
+void SendFromHere(HWND window) {
+  DWORD_PTR answer = 0;
+  SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &answer);
+}
+
+void Repaint(HWND window) { InvalidateRect(window, nullptr, TRUE); }
+
 const FaultyWindow kFaultyWindows[] = {
-    {"the main window", [](const StartedProgram&, HWND main) { return main; }},
+    {"the main window", [](const StartedProgram&, HWND main) { return main; }, SendFromHere},
     {"its picture box",
-     [](const StartedProgram&, HWND main) { return GetDlgItem(main, kMainPictureBoxId); }},
+     [](const StartedProgram&, HWND main) { return GetDlgItem(main, kMainPictureBoxId); },
+     Repaint},
     {"the settings window",
      [](const StartedProgram& program, HWND main) {
        PostMessageA(GetDlgItem(main, kSettingsButtonId), BM_CLICK, 0, 0);
        return WaitForWindow(program.ProcessId(), kSettingsWindowClass, "");
-     }},
+     },
+     SendFromHere},
 };
 
 class ProgramFaultingIn : public testing::TestWithParam<FaultyWindow> {};
@@ -367,8 +379,7 @@ TEST_P(ProgramFaultingIn, AWindowProcedureEndsItAtOnceWithTheFaultsCode) {
   SetLastError(0);
   SetWindowLongPtrA(window, GWLP_USERDATA, 16);  // no state: nothing is mapped there
   ASSERT_EQ(GetLastError(), 0u);
-  // Every one of the three reads its state to paint.
-  InvalidateRect(window, nullptr, TRUE);
+  GetParam().provoke(window);
   EXPECT_EQ(program.WaitForExit(20000), static_cast<DWORD>(EXCEPTION_ACCESS_VIOLATION));
 }
 

@@ -128,6 +128,20 @@ TEST_F(ProgramFile, ItsCodeStoresThePoisonOfAnEndedWindowState) {
   EXPECT_TRUE(found);
 }
 
+// Each window procedure runs with an exception handler of its own on its
+// frame (fault_policy.h). Windows calls such a handler only if the image
+// allows it: not with the flag that says it has none (NO_SEH), and, where the
+// image lists its handlers in a load configuration (SafeSEH), only those. The
+// program's image has neither, so Windows takes any handler in it; a
+// toolchain that began to write either would silently disarm the handler.
+TEST_F(ProgramFile, LetsWindowsCallItsFrameExceptionHandler) {
+  EXPECT_EQ(nt_->OptionalHeader.DllCharacteristics & IMAGE_DLLCHARACTERISTICS_NO_SEH, 0);
+  const IMAGE_DATA_DIRECTORY& loadConfig =
+      nt_->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_LOAD_CONFIG];
+  EXPECT_EQ(loadConfig.VirtualAddress, 0u);
+  EXPECT_EQ(loadConfig.Size, 0u);
+}
+
 class ProgramResources : public testing::Test {
  protected:
   void SetUp() override {
