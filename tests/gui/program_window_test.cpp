@@ -54,6 +54,20 @@ class InstalledProgram {
   TempFolder folder_;
 };
 
+// The installed program started from no folder of its own, and its main
+// window once it shows (null if it does not).
+struct RunningProgram {
+  InstalledProgram installed;
+  StartedProgram program{installed.CommandLine(), ""};
+  HWND main = program.Started() ? WaitForWindow(program.ProcessId(), "", kProgramTitle) : nullptr;
+};
+
+// A click on "设置", and the settings window once it shows.
+HWND OpenSettings(const StartedProgram& program, HWND main) {
+  PostMessageA(GetDlgItem(main, kSettingsButtonId), BM_CLICK, 0, 0);
+  return WaitForWindow(program.ProcessId(), kSettingsWindowClass, "");
+}
+
 // The running program's main window and the controls that a switch shows on.
 struct MainControls {
   HWND window = nullptr;
@@ -81,15 +95,14 @@ void PrintTo(const Closing& c, std::ostream* out) { *out << c.how; }
 class ProgramClosing : public testing::TestWithParam<Closing> {};
 
 TEST_P(ProgramClosing, EndsTheProgramWithExitCodeZero) {
-  InstalledProgram installed;
-  StartedProgram program(installed.CommandLine(), "");
-  ASSERT_TRUE(program.Started());
-  HWND window = WaitForWindow(program.ProcessId(), "", kProgramTitle);
+  RunningProgram running;
+  ASSERT_TRUE(running.program.Started());
+  HWND window = running.main;
   ASSERT_NE(window, nullptr);
   // Started, the program is in front: the keys go to it.
   ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == window; }));
   GetParam().close(window);
-  EXPECT_EQ(program.WaitForExit(20000), 0u) << GetParam().how;
+  EXPECT_EQ(running.program.WaitForExit(20000), 0u) << GetParam().how;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -307,13 +320,12 @@ const OutsideClosing kOutsideClosings[] = {
 class ProgramClosedFromOutside : public testing::TestWithParam<OutsideClosing> {};
 
 TEST_P(ProgramClosedFromOutside, EndsWithZeroOnceNoWindowIsLeft) {
-  InstalledProgram installed;
-  StartedProgram program(installed.CommandLine(), "");
+  RunningProgram running;
+  StartedProgram& program = running.program;
   ASSERT_TRUE(program.Started());
-  HWND main = WaitForWindow(program.ProcessId(), "", kProgramTitle);
+  HWND main = running.main;
   ASSERT_NE(main, nullptr);
-  PostMessageA(GetDlgItem(main, kSettingsButtonId), BM_CLICK, 0, 0);
-  HWND settings = WaitForWindow(program.ProcessId(), kSettingsWindowClass, "");
+  HWND settings = OpenSettings(program, main);
   ASSERT_NE(settings, nullptr);
   ASSERT_TRUE(WaitFor([&] { return !IsWindowEnabled(main); }));
   HWND box = nullptr;
@@ -358,29 +370,22 @@ const FaultyWindow kFaultyWindows[] = {
     {"its picture box",
      [](const StartedProgram&, HWND main) { return GetDlgItem(main, kMainPictureBoxId); },
      Repaint},
-    {"the settings window",
-     [](const StartedProgram& program, HWND main) {
-       PostMessageA(GetDlgItem(main, kSettingsButtonId), BM_CLICK, 0, 0);
-       return WaitForWindow(program.ProcessId(), kSettingsWindowClass, "");
-     },
-     SendFromHere},
+    {"the settings window", OpenSettings, SendFromHere},
 };
 
 class ProgramFaultingIn : public testing::TestWithParam<FaultyWindow> {};
 
 TEST_P(ProgramFaultingIn, AWindowProcedureEndsItAtOnceWithTheFaultsCode) {
-  InstalledProgram installed;
-  StartedProgram program(installed.CommandLine(), "");
-  ASSERT_TRUE(program.Started());
-  HWND main = WaitForWindow(program.ProcessId(), "", kProgramTitle);
-  ASSERT_NE(main, nullptr);
-  HWND window = GetParam().find(program, main);
+  RunningProgram running;
+  ASSERT_TRUE(running.program.Started());
+  ASSERT_NE(running.main, nullptr);
+  HWND window = GetParam().find(running.program, running.main);
   ASSERT_NE(window, nullptr);
   SetLastError(0);
   SetWindowLongPtrA(window, GWLP_USERDATA, 16);  // no state: nothing is mapped there
   ASSERT_EQ(GetLastError(), 0u);
   GetParam().provoke(window);
-  EXPECT_EQ(program.WaitForExit(20000), static_cast<DWORD>(EXCEPTION_ACCESS_VIOLATION));
+  EXPECT_EQ(running.program.WaitForExit(20000), static_cast<DWORD>(EXCEPTION_ACCESS_VIOLATION));
 }
 
 INSTANTIATE_TEST_SUITE_P(
