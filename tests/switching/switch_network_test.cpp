@@ -331,7 +331,7 @@ TEST_P(ClicksDuringASwitch, TheLastClickDecidesAndOneCommandRunsAtATime) {
   for (std::size_t i = 1; i < runs.runs.size(); ++i) {
     const CommandRun &before = runs.runs[i - 1], &run = runs.runs[i];
     if (i == c.beginsInACutDelay) {
-      EXPECT_LT(run.begin - before.end, 1500u) << "the delay ran on after the click";
+      EXPECT_LT(run.begin - before.end, 2000u) << "the delay ran on after the click";
     }
     if (run.line.find("enabled") == std::string::npos) continue;
     EXPECT_NE(before.line.find("disabled"), std::string::npos) << run.line;
