@@ -26,3 +26,7 @@ target_link_options(program_options INTERFACE
 # header. The header checksum, which the linker computes, then depends only on
 # the file's bytes.
 target_link_options(program_options INTERFACE -Wl,--no-insert-timestamp)
+# Nor where it was built: the test programs name their sources in their
+# messages, by paths relative to the source and build folders.
+target_compile_options(program_options INTERFACE
+  "-ffile-prefix-map=${CMAKE_SOURCE_DIR}/=" "-ffile-prefix-map=${CMAKE_BINARY_DIR}/=")

@@ -1,6 +1,7 @@
 # The release a Windows user takes: NetworkSwitcher-VERSION-win32.zip in the
-# build folder with the program and its user guide, and beside it a .sha256
-# file (cmake --build --preset default --target package). The same sources
+# build folder with the program and its user guide, beside it the test pack
+# for a real PC (NetworkSwitcher-VERSION-win32-tests.zip) and a .sha256 file
+# (cmake --build --preset default --target package). The same sources
 # give the same ZIP bytes by whomever and in whatever folder they are packed.
 
 # The guide's source is UTF-8; the user's Notepad wants GBK and CR LF.
@@ -27,6 +28,9 @@ set(CPACK_NETWORKSWITCHER_PROGRAM "${CMAKE_BINARY_DIR}/ui/NetworkSwitcher.exe")
 find_program(NetworkSwitcherPython NAMES python3 python DOC "Python 3, for the release ZIP")
 set(CPACK_NETWORKSWITCHER_PYTHON "${NetworkSwitcherPython}")
 set(CPACK_NETWORKSWITCHER_SOURCE_DIR "${CMAKE_SOURCE_DIR}")
+# The test pack's list of files is written by tests/CMakeLists.txt.
+set(CPACK_NETWORKSWITCHER_TEST_PACK_LIST "${CMAKE_BINARY_DIR}/test-pack/files.txt")
 set(CPACK_POST_BUILD_SCRIPTS "${CMAKE_SOURCE_DIR}/cmake/ReleaseFixedEntries.cmake"
+                             "${CMAKE_SOURCE_DIR}/cmake/TestPackZip.cmake"
                              "${CMAKE_SOURCE_DIR}/cmake/ReleaseChecksums.cmake")
 include(CPack)

@@ -1,6 +1,11 @@
 #!/usr/bin/env python3
 """fixed-zip-entries.py ZIP EPOCH: writes the ZIP again with the same files
-and nothing of the machine, the user or the hour it was packed: the entries
+and nothing of the machine, the user or the hour it was packed.
+fixed-zip-entries.py --from-list LIST ZIP EPOCH: writes a new ZIP the same
+way, of the files that LIST names: a line each, the file's path, a tab, and
+its name in the ZIP (UTF-8, "/" between folders).
+
+In both, the entries are
 in the order of their names' bytes in UTF-8, each with the time EPOCH
 (seconds since 1970, in UTC; not before 1980, the first time a ZIP can
 hold), no file attributes but the archive bit and no extra fields but the
@@ -71,17 +76,37 @@ def write_zip(path, files, epoch):
         out.write(body + directory + end)
 
 
-def main(path, epoch):
-    with zipfile.ZipFile(path) as packed:
-        files = [(entry.filename, packed.read(entry))
-                 for entry in packed.infolist() if not entry.is_dir()]
+def write_sorted(path, files, epoch):
     files.sort(key=lambda named: named[0].encode("utf-8"))
     written = path + ".fixed"
     write_zip(written, files, epoch)
     os.replace(written, path)
 
 
+def rewritten(path, epoch):
+    with zipfile.ZipFile(path) as packed:
+        files = [(entry.filename, packed.read(entry))
+                 for entry in packed.infolist() if not entry.is_dir()]
+    write_sorted(path, files, epoch)
+
+
+def from_list(listing, path, epoch):
+    files = []
+    with open(listing, encoding="utf-8") as lines:
+        for line in lines:
+            line = line.rstrip("\r\n")
+            if not line:
+                continue
+            source, name = line.split("\t")
+            with open(source, "rb") as data:
+                files.append((name, data.read()))
+    write_sorted(path, files, epoch)
+
+
 if __name__ == "__main__":
-    if len(sys.argv) != 3:
-        sys.exit("usage: fixed-zip-entries.py ZIP EPOCH")
-    main(sys.argv[1], sys.argv[2])
+    if len(sys.argv) == 3:
+        rewritten(sys.argv[1], sys.argv[2])
+    elif len(sys.argv) == 5 and sys.argv[1] == "--from-list":
+        from_list(sys.argv[2], sys.argv[3], sys.argv[4])
+    else:
+        sys.exit("usage: fixed-zip-entries.py ZIP EPOCH | --from-list LIST ZIP EPOCH")

@@ -11,6 +11,7 @@
 
 #include "identifier.h"
 #include "input.h"
+#include "installed_program.h"
 #include "paths.h"
 #include "platform/program_title.h"
 #include "process.h"
@@ -39,21 +40,6 @@ POINT CloseButtonOf(HWND window) {
   return POINT{outer.right - 10, outer.top + 10};
 }
 
-// The program copied into a folder of its own, as a user would install it.
-class InstalledProgram {
- public:
-  InstalledProgram() {
-    CopyFileA(ProgramPath().c_str(), folder_.File("NetworkSwitcher.exe").c_str(), FALSE);
-  }
-  std::string Path() const { return folder_.File("NetworkSwitcher.exe"); }
-  std::string CommandLine() const { return "\"" + Path() + "\""; }
-  const std::string& Folder() const { return folder_.Path(); }
-  std::string File(const std::string& name) const { return folder_.File(name); }
-
- private:
-  TempFolder folder_;
-};
-
 // The installed program started from no folder of its own, and its main
 // window once it shows (null if it does not).
 struct RunningProgram {
@@ -66,23 +52,6 @@ struct RunningProgram {
 HWND OpenSettings(const StartedProgram& program, HWND main) {
   PostMessageA(GetDlgItem(main, kSettingsButtonId), BM_CLICK, 0, 0);
   return WaitForWindow(program.ProcessId(), kSettingsWindowClass, "");
-}
-
-// The running program's main window and the controls that a switch shows on.
-struct MainControls {
-  HWND window = nullptr;
-  HWND bar = nullptr;
-  HWND intranet = nullptr;
-  HWND extranet = nullptr;
-};
-
-MainControls MainWindowOf(const StartedProgram& program) {
-  MainControls main;
-  main.window = WaitForWindow(program.ProcessId(), "", kProgramTitle);
-  main.bar = GetDlgItem(main.window, kMainStatusBarId);
-  main.intranet = GetDlgItem(main.window, kIntranetButtonId);
-  main.extranet = GetDlgItem(main.window, kExtranetButtonId);
-  return main;
 }
 
 struct Closing {

@@ -5,6 +5,8 @@
 //   prints exactly "\r\n" when NAME is a simulated connection, and records
 //   its new state; prints an error text and ends with 1 for an unknown name
 //   or a command it does not know.
+// netsh interface show interface
+//   prints the table of the simulated connections and their states.
 //
 // Files (full paths; each defaults to a file beside this program):
 //   NETSH_STANDIN_STATE  netsh-state.ini: [connections] NAME=enabled|disabled,
@@ -203,6 +205,26 @@ std::string CurrentDirectory() {
   return std::string(directory, length < MAX_PATH ? length : 0);
 }
 
+// The table of "netsh interface show interface", as netsh of a Simplified
+// Chinese system writes it: a connection that is on is connected.
+int ShowConnections(const std::string& state) {
+  std::vector<char> names(32768);
+  const DWORD length = GetPrivateProfileStringA(kConnections, nullptr, "", names.data(),
+                                                static_cast<DWORD>(names.size()), state.c_str());
+  std::string table =
+      "\r\n管理员状态     状态           类型             接口名称\r\n"
+      "-------------------------------------------------------------------------\r\n";
+  for (const char* name = names.data(); name < names.data() + length && *name != 0;
+       name += lstrlenA(name) + 1) {
+    const bool enabled = ProfileText(kConnections, name, state) == "enabled";
+    table += enabled ? "已启用         已连接         专用             "
+                     : "已禁用         已断开连接     专用             ";
+    table += std::string(name) + "\r\n";
+  }
+  Write(Stream::Output, table + "\r\n");
+  return 0;
+}
+
 // What netsh itself prints for these cases on a Simplified Chinese system.
 int SwitchConnection(const std::vector<std::string>& words) {
   if (words.size() < 2 || !SameWord(words[1], "interface")) {
@@ -211,12 +233,15 @@ int SwitchConnection(const std::vector<std::string>& words) {
     Write(Stream::Output, "找不到下列命令: " + command + "。\r\n");
     return 1;
   }
+  const std::string state = FilePath("NETSH_STANDIN_STATE", "netsh-state.ini");
+  if (words.size() == 4 && SameWord(words[2], "show") && SameWord(words[3], "interface")) {
+    return ShowConnections(state);
+  }
   if (words.size() != 6 || !SameWord(words[2], "set") || !SameWord(words[3], "interface") ||
       (!SameWord(words[5], "disabled") && !SameWord(words[5], "enabled"))) {
     Write(Stream::Output, "为此命令提供的语法无效。请查看帮助以获取正确的语法信息。\r\n\r\n");
     return 1;
   }
-  const std::string state = FilePath("NETSH_STANDIN_STATE", "netsh-state.ini");
   const std::string& name = words[4];
   if (name.empty() || ProfileText(kConnections, name, state) == kMissing) {
     Write(Stream::Output, "此名称的接口未与路由器一起注册。\r\n\r\n");

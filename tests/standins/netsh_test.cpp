@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "pack/pack_rules.h"
 #include "process.h"
 #include "standin_netsh.h"
 
@@ -38,6 +40,20 @@ TEST_F(NetshStandin, SwitchesAKnownConnectionAndPrintsAnEmptyLine) {
   EXPECT_EQ(Log(),
             "netsh interface set interface \"本地连接\" disabled\r\n"
             "netsh interface set interface \"本地连接 2\" ENABLED\r\n");
+}
+
+// The table that the test pack reads the connections' states from.
+TEST_F(NetshStandin, ShowsEachConnectionWithItsStateInTheInterfaceTable) {
+  netsh_.Connections("本地连接=enabled\r\n外网 连接=disabled\r\n");
+  const CapturedRun show = Netsh("interface show interface");
+  EXPECT_EQ(show.exitCode, 0u);
+  const std::vector<InterfaceRow> rows = ParseInterfaceTable(show.output);
+  ASSERT_EQ(rows.size(), 2u) << show.output;
+  EXPECT_EQ(rows[0].name, "本地连接");
+  EXPECT_EQ(AdminStateOf(rows[0].adminState), AdminState::Enabled);
+  EXPECT_EQ(rows[1].name, "外网 连接");
+  EXPECT_EQ(AdminStateOf(rows[1].adminState), AdminState::Disabled);
+  EXPECT_EQ(Log(), "netsh interface show interface\r\n");
 }
 
 TEST_F(NetshStandin, RefusesWhatNetshWouldRefuse) {

@@ -42,11 +42,17 @@ void RemoveTree(const std::string& folder) {
 
 }  // namespace
 
-// The test programs live in the build folder's "tests" folder.
+// The test programs live in the build folder's "tests" folder, or in the
+// test pack's.
 std::string BuildFolder() { return FullPath(TestProgramFolder() + "..\\"); }
 std::string StandinFolder() { return BuildFolder() + "standins\\"; }
 std::string FixtureFolder() { return BuildFolder() + "fixtures\\"; }
-std::string ProgramPath() { return BuildFolder() + "ui\\NetworkSwitcher.exe"; }
+// In the build folder the program lies in "ui"; in the test pack for a real
+// PC, at the pack's top, beside the "tests" folder.
+std::string ProgramPath() {
+  const std::string built = BuildFolder() + "ui\\NetworkSwitcher.exe";
+  return FileExists(built) ? built : BuildFolder() + "NetworkSwitcher.exe";
+}
 
 std::string ArtifactFolder() {
   const std::string folder = BuildFolder() + "artifacts\\";

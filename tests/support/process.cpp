@@ -124,6 +124,15 @@ DWORD StartedProgram::WaitForExit(DWORD timeoutMs) {
   return exitCode;
 }
 
+DWORD StartedProgram::ProcessesStarted() const {
+  JOBOBJECT_BASIC_ACCOUNTING_INFORMATION accounting = {};
+  if (!QueryInformationJobObject(job_.Get(), JobObjectBasicAccountingInformation, &accounting,
+                                 sizeof accounting, nullptr)) {
+    return 0;
+  }
+  return accounting.TotalProcesses;
+}
+
 ScopedEnvironment::ScopedEnvironment(const std::string& name, const std::string& value)
     : name_(name) {
   std::vector<char> buffer(32768);

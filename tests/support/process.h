@@ -35,6 +35,9 @@ class StartedProgram {
   HANDLE Process() const { return process_.Get(); }
   // The exit code, or STILL_ACTIVE when it has not ended within the time.
   DWORD WaitForExit(DWORD timeoutMs);
+  // How many processes have run in its job so far, itself and every process
+  // it started, ended ones too; 0 where the job could not be made.
+  DWORD ProcessesStarted() const;
 
  private:
   ScopedHandle job_;

@@ -1,0 +1,192 @@
+#include "pack_rules.h"
+
+#include <cstdio>
+
+namespace {
+
+constexpr char kBlanks[] = " \t\r\n";
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::string::size_type start = 0;
+  while (start < text.size()) {
+    std::string::size_type end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+    start = end + 1;
+  }
+  return lines;
+}
+
+std::string Trimmed(const std::string& text) {
+  const std::string::size_type first = text.find_first_not_of(kBlanks);
+  if (first == std::string::npos) return std::string();
+  return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
+}
+
+// The next blank-separated word from position *at on, which moves past it.
+std::string NextWord(const std::string& line, std::string::size_type* at) {
+  const std::string::size_type begin = line.find_first_not_of(" \t", *at);
+  if (begin == std::string::npos) {
+    *at = line.size();
+    return std::string();
+  }
+  std::string::size_type end = line.find_first_of(" \t", begin);
+  if (end == std::string::npos) end = line.size();
+  *at = end;
+  return line.substr(begin, end - begin);
+}
+
+bool IsNoAddress(const std::string& text) { return text.empty() || text == "0.0.0.0"; }
+
+}  // namespace
+
+std::string HexBytes(const std::string& bytes) {
+  static const char kDigits[] = "0123456789ABCDEF";
+  std::string hex;
+  for (unsigned char byte : bytes) {
+    if (!hex.empty()) hex += ' ';
+    hex += kDigits[byte >> 4];
+    hex += kDigits[byte & 15];
+  }
+  return hex;
+}
+
+std::vector<PackedProgram> ParsePackList(const std::string& text) {
+  std::vector<PackedProgram> programs;
+  for (const std::string& line : Lines(text)) {
+    const std::string::size_type tab = line.find('\t');
+    if (tab == std::string::npos || tab == 0) continue;
+    programs.push_back(PackedProgram{line.substr(0, tab), line.substr(tab + 1)});
+  }
+  return programs;
+}
+
+std::vector<std::string> ListedTestNames(const std::string& listing) {
+  std::vector<std::string> names;
+  std::string suite;
+  for (const std::string& line : Lines(listing)) {
+    if (line.empty()) continue;
+    // "  Name  # GetParam() = ..." under "Suite.  # TypeParam = ..."
+    const std::string text = Trimmed(line.substr(0, line.find("  #")));
+    if (text.empty()) continue;
+    if (line[0] != ' ') {
+      suite = text.back() == '.' ? text : std::string();
+    } else if (!suite.empty()) {
+      names.push_back(suite + text);
+    }
+  }
+  return names;
+}
+
+TestOutcome OutcomeOfRun(const std::string& name, const std::string& written,
+                         unsigned long exitCode, bool finished) {
+  TestOutcome result;
+  std::string output;
+  for (char c : written) {
+    if (c != '\r') output += c;
+  }
+  if (!finished) {
+    result.reason = "did not end within its time and was ended";
+    return result;
+  }
+  const std::string run = "[ RUN      ] " + name;
+  const std::string::size_type begin = output.find(run);
+  const std::string::size_type body = begin == std::string::npos ? 0 : begin + run.size();
+  const std::string::size_type skipped = output.find("[  SKIPPED ] " + name, body);
+  const std::string::size_type ok = output.find("[       OK ] " + name, body);
+  const std::string::size_type failed = output.find("[  FAILED  ] " + name, body);
+  const std::string::size_type end =
+      skipped != std::string::npos ? skipped : (failed != std::string::npos ? failed : output.size());
+  std::string said = begin == std::string::npos ? output : Trimmed(output.substr(body, end - body));
+  if (begin != std::string::npos && skipped != std::string::npos && exitCode == 0) {
+    result.outcome = Outcome::Skipped;
+    // gtest puts "FILE(LINE): Skipped" before the test's own words.
+    const std::string::size_type marker = said.find("Skipped\n");
+    result.reason = Trimmed(marker == std::string::npos ? said : said.substr(marker + 8));
+    return result;
+  }
+  if (begin != std::string::npos && ok != std::string::npos && failed == std::string::npos &&
+      exitCode == 0) {
+    result.outcome = Outcome::Passed;
+    return result;
+  }
+  if (begin == std::string::npos) said = "the test did not start: " + Trimmed(output);
+  char code[32];
+  std::snprintf(code, sizeof code, "exit code 0x%08lX", exitCode);
+  result.reason = said.empty() ? code : said + "\n" + code;
+  return result;
+}
+
+std::vector<InterfaceRow> ParseInterfaceTable(const std::string& text) {
+  std::vector<InterfaceRow> rows;
+  bool belowDashes = false;
+  for (const std::string& line : Lines(text)) {
+    const std::string trimmed = Trimmed(line);
+    if (!belowDashes) {
+      belowDashes = trimmed.size() >= 10 && trimmed.find_first_not_of('-') == std::string::npos;
+      continue;
+    }
+    if (trimmed.empty()) continue;
+    InterfaceRow row;
+    std::string::size_type at = 0;
+    row.adminState = NextWord(line, &at);
+    row.connectState = NextWord(line, &at);
+    row.type = NextWord(line, &at);
+    row.name = Trimmed(line.substr(at));
+    if (!row.name.empty()) rows.push_back(row);
+  }
+  return rows;
+}
+
+AdminState AdminStateOf(const std::string& word) {
+  // Simplified Chinese Windows writes 已启用 and 已禁用 (GBK bytes here).
+  if (word == "Enabled" || word == "已启用") return AdminState::Enabled;
+  if (word == "Disabled" || word == "已禁用") return AdminState::Disabled;
+  return AdminState::Unknown;
+}
+
+const InterfaceRow* FindInterface(const std::vector<InterfaceRow>& rows, const std::string& name) {
+  for (const InterfaceRow& row : rows) {
+    if (row.name == name) return &row;
+  }
+  return nullptr;
+}
+
+std::vector<std::string> AdapterDifferences(const AdapterTexts& listed, const AdapterTexts& windows) {
+  std::vector<std::string> differences;
+  const auto differ = [&](const char* field, const std::string& a, const std::string& b) {
+    differences.push_back(std::string(field) + ": listed '" + a + "', Windows '" + b + "'");
+  };
+  const auto text = [&](const char* field, const std::string& a, const std::string& b) {
+    if (a != b) differ(field, a, b);
+  };
+  const auto address = [&](const char* field, const std::string& a, const std::string& b) {
+    if (a != b && !(IsNoAddress(a) && IsNoAddress(b))) differ(field, a, b);
+  };
+  text("connection name", listed.connectionName, windows.connectionName);
+  text("adapter name", listed.adapterName, windows.adapterName);
+  // The adapter list's description is a field of 132 bytes, the last of
+  // which holds the zero: a longer description comes cut.
+  const bool cut = listed.description.size() >= 128 &&
+                   windows.description.compare(0, listed.description.size(), listed.description) == 0;
+  if (!cut) text("description", listed.description, windows.description);
+  text("MAC address", listed.macAddress, windows.macAddress);
+  address("IP address", listed.ipAddress, windows.ipAddress);
+  address("mask", listed.ipMask, windows.ipMask);
+  address("gateway", listed.gateway, windows.gateway);
+  address("primary DNS", listed.primaryDns, windows.primaryDns);
+  address("secondary DNS", listed.secondaryDns, windows.secondaryDns);
+  return differences;
+}
+
+std::string MaskOfPrefixLength(unsigned prefixLength) {
+  if (prefixLength > 32) return std::string();
+  const unsigned long mask = prefixLength == 0 ? 0 : 0xFFFFFFFFul << (32 - prefixLength);
+  char text[16];
+  std::snprintf(text, sizeof text, "%lu.%lu.%lu.%lu", (mask >> 24) & 255, (mask >> 16) & 255,
+                (mask >> 8) & 255, mask & 255);
+  return text;
+}

@@ -1,0 +1,82 @@
+// Pure rules of the test pack: reading what the test programs and netsh
+// print, and the texts of the report. No Windows calls here.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// The bytes as upper-case hexadecimal pairs with a blank between them:
+// "0D 0A"; empty for no bytes.
+std::string HexBytes(const std::string& bytes);
+
+// One line of the pack's list of test programs: the program's file name, a
+// tab, and the gtest filter that picks its tests for the pack.
+struct PackedProgram {
+  std::string program;
+  std::string filter;
+};
+std::vector<PackedProgram> ParsePackList(const std::string& text);
+
+// The full names (Suite.Name) that --gtest_list_tests prints, in its order;
+// the comments of parameterized tests are dropped.
+std::vector<std::string> ListedTestNames(const std::string& listing);
+
+enum class Outcome { Passed, Failed, Skipped };
+
+struct TestOutcome {
+  Outcome outcome = Outcome::Failed;
+  std::string reason;  // why it failed or was skipped, as the test said it
+};
+
+// One test's result from its program's output, exit code and whether it
+// ended in time: skipped only when gtest says so, passed only with exit code
+// 0 and gtest's "[       OK ]" for it.
+TestOutcome OutcomeOfRun(const std::string& name, const std::string& output,
+                         unsigned long exitCode, bool finished);
+
+// One row of "netsh interface show interface": the administrative state,
+// the connect state, the type and the interface name, in the OEM code page.
+struct InterfaceRow {
+  std::string adminState;
+  std::string connectState;
+  std::string type;
+  std::string name;
+};
+
+// The rows below the line of dashes. Each of the first three columns is one
+// word; the name is the rest of the line and may hold blanks.
+std::vector<InterfaceRow> ParseInterfaceTable(const std::string& text);
+
+enum class AdminState { Enabled, Disabled, Unknown };
+
+// The administrative state's word as an English or a Simplified Chinese
+// netsh writes it; Unknown for any other.
+AdminState AdminStateOf(const std::string& word);
+
+// The row of the named interface, or null.
+const InterfaceRow* FindInterface(const std::vector<InterfaceRow>& rows, const std::string& name);
+
+// The ten texts of a row of the settings window's adapter list, or what
+// Windows says they should be.
+struct AdapterTexts {
+  std::string connectionName;
+  std::string adapterName;
+  std::string description;
+  std::string macAddress;
+  std::string ipAddress;
+  std::string ipMask;
+  std::string gateway;
+  std::string primaryDns;
+  std::string secondaryDns;
+};
+
+// Each field in which the listed row differs from Windows' own account, as
+// "FIELD: listed 'A', Windows 'B'". An address that is missing on one side is
+// the same as "0.0.0.0" on the other, which is how the adapter list of the
+// program's source writes none; a description is compared up to the length
+// that source's fixed field can hold.
+std::vector<std::string> AdapterDifferences(const AdapterTexts& listed, const AdapterTexts& windows);
+
+// The dotted mask of an IPv4 prefix length ("255.255.255.0" for 24); empty
+// past 32.
+std::string MaskOfPrefixLength(unsigned prefixLength);

@@ -1,0 +1,224 @@
+// What only a real PC can answer, where the rest of the suite has stand-ins:
+// the system's own netsh as the program runs it, the settings list against
+// Windows' own account of the adapters, the system files that the program
+// takes, and the keyboard after one of the program's boxes when the program
+// is a process of its own. Each keeps what it saw for the test pack's report.
+#include <gtest/gtest.h>
+#include <winsock2.h>
+#include <windows.h>
+#include <iphlpapi.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "evidence.h"
+#include "exec/capture_rules.h"
+#include "input.h"
+#include "installed_program.h"
+#include "netinfo/adapter_rules.h"
+#include "pack/pack_rules.h"
+#include "pack/real_pc.h"
+#include "platform/system_directory.h"
+#include "process.h"
+#include "switching/switch_rules.h"
+#include "ui/settings_window.h"
+#include "window_probe.h"
+
+namespace {
+
+// Names that no connection of a PC has; the test makes sure of it first.
+const char kMissingIntranet[] = "网络切换测试-没有这个连接-内网";
+const char kMissingExtranet[] = "网络切换测试-没有这个连接-外网";
+
+std::string ProfileNaming(const std::string& intranet, const std::string& extranet) {
+  return "[network]\r\nIntranetConnectName=" + intranet + "\r\nExtranetConnectName=" + extranet +
+         "\r\n";
+}
+
+// The system's netsh, through the program: the profile names connections
+// that do not exist, so the first step fails. The program shows that step's
+// failure text at once, and no process starts after it: a second command
+// would come after the 2 s delay. netsh's own answer goes into the report.
+TEST(RealNetsh, AConnectionThatDoesNotExistFailsTheFirstStepAndNothingMoreRuns) {
+  for (const WindowsAdapter& adapter : AdaptersAsWindowsReports()) {
+    ASSERT_NE(adapter.texts.connectionName, kMissingIntranet);
+    ASSERT_NE(adapter.texts.connectionName, kMissingExtranet);
+  }
+  InstalledProgram installed;
+  ASSERT_TRUE(WriteWholeFile(installed.File("melvorin.ini"),
+                             ProfileNaming(kMissingIntranet, kMissingExtranet)));
+  StartedProgram program(installed.CommandLine(), "");
+  ASSERT_TRUE(program.Started());
+  const MainControls main = MainWindowOf(program);
+  ASSERT_NE(main.window, nullptr);
+  ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == main.window; }));
+
+  // 使用外网 turns the intranet off first.
+  const std::string failure = SwitchTextsFor(SwitchDirection::ToExtranet).turningOffFailure;
+  ClickAt(CentreOf(main.extranet));
+  ASSERT_TRUE(WaitFor([&] { return AnsweredText(main.bar) == failure; }, 60000))
+      << AnsweredText(main.bar);
+  const DWORD processesAtFailure = program.ProcessesStarted();
+  Sleep(4000);
+  EXPECT_EQ(AnsweredText(main.bar), failure);
+  EXPECT_EQ(program.ProcessesStarted(), processesAtFailure);
+  EXPECT_TRUE(IsWindowEnabled(main.intranet));
+  EXPECT_TRUE(IsWindowEnabled(main.extranet));
+  RecordEvidence("status text: " + Utf8Of(AnsweredText(main.bar), CP_ACP));
+  RecordEvidence("processes in the program's job when the failure showed, the program included: " +
+                 std::to_string(processesAtFailure) + "; 4 s later: " +
+                 std::to_string(program.ProcessesStarted()));
+
+  const NetshAnswer answer = RunAsTheProgramDoes(TurningOffCommand(kMissingIntranet));
+  RecordNetshAnswer(answer);
+  EXPECT_TRUE(answer.finished);
+  EXPECT_FALSE(CommandSucceeded(answer.output))
+      << "netsh answered a connection that does not exist as a change it made";
+
+  PostMessageA(main.window, WM_CLOSE, 0, 0);
+  EXPECT_EQ(program.WaitForExit(20000), 0u);
+}
+
+// "获取网卡" in the program, against GetAdaptersAddresses: every row is an
+// adapter as Windows describes it, and every adapter that IPv4 is bound to
+// has its row.
+TEST(RealAdapters, EachRowOfTheSettingsListIsWhatWindowsReportsAndNoneIsMissing) {
+  const bool standin = SystemRouterLibraryIsTheStandin();
+  if (!standin && RunningUnderWine()) {
+    GTEST_SKIP() << "Wine cannot answer this: its mprapi.dll has no MprConfigGetFriendlyName, "
+                    "so the program cannot list adapters here";
+  }
+  const std::vector<WindowsAdapter> adapters = AdaptersAsWindowsReports();
+  // The suite's stand-in router library names connections as it is told:
+  // here with Windows' own names, so that everything else is compared as on
+  // a PC.
+  std::unique_ptr<ScopedEnvironment> names;
+  if (standin) {
+    std::string table;
+    for (const WindowsAdapter& adapter : adapters) {
+      table += (table.empty() ? "" : "|") + adapter.texts.adapterName + "=" +
+               adapter.texts.connectionName;
+    }
+    names = std::make_unique<ScopedEnvironment>("MPRAPI_STANDIN_NAMES", table);
+  }
+
+  InstalledProgram installed;
+  StartedProgram program(installed.CommandLine(), "");
+  ASSERT_TRUE(program.Started());
+  const MainControls main = MainWindowOf(program);
+  ASSERT_NE(main.window, nullptr);
+  ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == main.window; }));
+  ClickAt(CentreOf(GetDlgItem(main.window, kSettingsButtonId)));
+  HWND settings = WaitForWindow(program.ProcessId(), kSettingsWindowClass, "");
+  ASSERT_NE(settings, nullptr);
+  HWND list = GetDlgItem(settings, kAdapterListId);
+  ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == settings; }));
+  ClickAt(CentreOf(GetDlgItem(settings, kFillListButtonId)));
+  ASSERT_TRUE(WaitFor([&] { return ListRows(list) > 0 || adapters.empty(); }, 30000));
+  Sleep(500);
+
+  std::vector<bool> listed(adapters.size(), false);
+  const int rows = ListRows(list);
+  RecordEvidence("rows listed: " + std::to_string(rows) + "; adapters by Windows: " +
+                 std::to_string(adapters.size()));
+  for (int row = 0; row < rows; ++row) {
+    AdapterTexts texts;
+    std::string* fields[] = {&texts.connectionName, &texts.adapterName, &texts.description,
+                             &texts.macAddress,     &texts.ipAddress,   &texts.ipMask,
+                             &texts.gateway,        &texts.primaryDns,  &texts.secondaryDns};
+    for (int column = 1; column <= 9; ++column) *fields[column - 1] = ListText(list, row, column);
+    EXPECT_EQ(ListText(list, row, 0), std::to_string(row + 1));
+    RecordEvidence("row " + std::to_string(row + 1) + ": " + Utf8Of(AdapterLine(texts), CP_ACP));
+    std::size_t found = adapters.size();
+    for (std::size_t k = 0; k < adapters.size(); ++k) {
+      if (adapters[k].texts.adapterName == texts.adapterName) found = k;
+    }
+    if (found == adapters.size()) {
+      ADD_FAILURE() << "listed, but no adapter by Windows: " << texts.adapterName;
+      continue;
+    }
+    listed[found] = true;
+    for (const std::string& difference : AdapterDifferences(texts, adapters[found].texts)) {
+      ADD_FAILURE() << texts.adapterName << ": " << difference;
+      RecordEvidence("  differs: " + Utf8Of(difference, CP_ACP));
+    }
+  }
+  for (std::size_t k = 0; k < adapters.size(); ++k) {
+    RecordEvidence(std::string("Windows") + (adapters[k].mustBeListed ? ", IPv4: " : ": ") +
+                   Utf8Of(AdapterLine(adapters[k].texts), CP_ACP));
+    EXPECT_TRUE(listed[k] || !adapters[k].mustBeListed) << "not listed: " << adapters[k].texts.adapterName << " ("
+                           << adapters[k].texts.description << ")";
+  }
+
+  PostMessageA(settings, WM_CLOSE, 0, 0);
+  ASSERT_TRUE(WaitFor([&] { return !IsWindow(settings); }));
+  PostMessageA(main.window, WM_CLOSE, 0, 0);
+  EXPECT_EQ(program.WaitForExit(20000), 0u);
+}
+
+// The program starts cmd.exe and netsh.exe, and loads mprapi.dll, from the
+// system directory that Windows gives it. A 32-bit program on 64-bit
+// Windows is given System32, which Windows redirects to SysWOW64: so every
+// one of the three must be a 32-bit file there. Their versions go into the
+// report (Wine's files carry none).
+TEST(SystemFiles, TheInterpreterNetshAndTheRouterLibraryAre32BitFiles) {
+  const std::string directory = SystemDirectory();
+  ASSERT_FALSE(directory.empty());
+  RecordEvidence("system directory: " + Utf8Of(directory, CP_ACP) +
+                 (RunningInWow64() ? " (under WOW64: SysWOW64)" : ""));
+  for (const char* name : {"cmd.exe", "netsh.exe", "mprapi.dll"}) {
+    const SystemFileFacts facts = FactsOfFile(directory + "\\" + name);
+    RecordEvidence(std::string(name) + ": " + (facts.exists ? "present" : "missing") +
+                   ", machine " + HexWord(facts.machine) + ", " +
+                   std::to_string(facts.size) + " bytes, file version " +
+                   (facts.fileVersion.empty() ? "(none)" : facts.fileVersion) +
+                   ", product version " +
+                   (facts.productVersion.empty() ? "(none)" : facts.productVersion));
+    EXPECT_TRUE(facts.exists) << name;
+    EXPECT_EQ(facts.machine, IMAGE_FILE_MACHINE_I386) << name;
+  }
+}
+
+// The settings window's "添加内网" box, dismissed with Enter, gives the
+// keyboard back to the settings window, in the program as its own process.
+// On Windows the box's end is where the foreground lock could leave another
+// window in front.
+TEST(ForegroundLock, TheSettingsWindowHasTheKeyboardAgainAfterItsBox) {
+  InstalledProgram installed;
+  StartedProgram program(installed.CommandLine(), "");
+  ASSERT_TRUE(program.Started());
+  const MainControls main = MainWindowOf(program);
+  ASSERT_NE(main.window, nullptr);
+  ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == main.window; }));
+  ClickAt(CentreOf(GetDlgItem(main.window, kSettingsButtonId)));
+  HWND settings = WaitForWindow(program.ProcessId(), kSettingsWindowClass, "");
+  ASSERT_NE(settings, nullptr);
+  ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == settings; }));
+  ClickAt(CentreOf(GetDlgItem(settings, kAddIntranetButtonId)));
+  const MessageBoxSeen box = ReadMessageBox(program.ProcessId());
+  ASSERT_NE(box.box, nullptr);
+  ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == box.box; }));
+  PressKeys({VK_RETURN});
+  ASSERT_TRUE(WaitFor([&] { return !IsWindow(box.box); }));
+  EXPECT_TRUE(WaitFor([&] { return GetForegroundWindow() == settings; }))
+      << "in front: " << WindowClass(GetForegroundWindow());
+  HWND focus = FocusInThreadOf(settings);
+  EXPECT_TRUE(focus == settings || IsChild(settings, focus)) << WindowClass(focus);
+  DWORD lockTimeout = 0;
+  SystemParametersInfoA(SPI_GETFOREGROUNDLOCKTIMEOUT, 0, &lockTimeout, 0);
+  RecordEvidence("foreground lock time-out: " + std::to_string(lockTimeout) + " ms");
+
+  PostMessageA(settings, WM_CLOSE, 0, 0);
+  ASSERT_TRUE(WaitFor([&] { return !IsWindow(settings); }));
+  PostMessageA(main.window, WM_CLOSE, 0, 0);
+  EXPECT_EQ(program.WaitForExit(20000), 0u);
+  // Wine lets any process bring its window to the front: what passed here
+  // proves nothing of Windows' lock.
+  if (RunningUnderWine()) {
+    GTEST_SKIP() << "Wine cannot answer this: it has no foreground lock (the steps ran and "
+                    "the settings window had the keyboard again)";
+  }
+}
+
+}  // namespace

@@ -1,0 +1,208 @@
+// The one check that changes something, and only when the tester asks for
+// it: the program switches two real connections of this PC both ways with
+// real clicks, and afterwards both are put back as they were, also when a
+// step failed or the console was closed or interrupted. The connections'
+// states come from netsh, that is from Windows, never from the program.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "evidence.h"
+#include "input.h"
+#include "installed_program.h"
+#include "pack/pack_rules.h"
+#include "pack/real_pc.h"
+#include "paths.h"
+#include "process.h"
+#include "switching/switch_rules.h"
+#include "window_probe.h"
+
+namespace {
+
+constexpr DWORD kStepTimeoutMs = 90000;
+
+struct Connection {
+  std::string name;
+  AdminState initial = AdminState::Unknown;
+};
+
+std::vector<InterfaceRow> InterfaceTable() {
+  const NetshAnswer answer = RunAsTheProgramDoes("netsh interface show interface");
+  RecordNetshAnswer(answer);
+  return ParseInterfaceTable(answer.output);
+}
+
+AdminState StateOf(const std::vector<InterfaceRow>& rows, const std::string& name) {
+  const InterfaceRow* row = FindInterface(rows, name);
+  return row != nullptr ? AdminStateOf(row->adminState) : AdminState::Unknown;
+}
+
+const char* StateWord(AdminState state) {
+  switch (state) {
+    case AdminState::Enabled: return "enabled";
+    case AdminState::Disabled: return "disabled";
+    case AdminState::Unknown: break;
+  }
+  return "unknown";
+}
+
+// Gives both connections back the administrative state they had: once, from
+// whichever comes first, the end of the test (its destructor runs after a
+// failed assertion too) or the console's handler.
+class Restorer {
+ public:
+  explicit Restorer(std::vector<Connection> connections) : connections_(std::move(connections)) {
+    active_ = this;
+    SetConsoleCtrlHandler(OnConsoleEvent, TRUE);
+  }
+  ~Restorer() {
+    Restore();
+    SetConsoleCtrlHandler(OnConsoleEvent, FALSE);
+    active_ = nullptr;
+  }
+  Restorer(const Restorer&) = delete;
+  Restorer& operator=(const Restorer&) = delete;
+
+  // The states read afterwards, or an empty table when nothing was to do.
+  std::vector<InterfaceRow> Restore() {
+    if (InterlockedExchange(&done_, 1) != 0) return {};
+    RecordEvidence("putting the connections back:");
+    std::vector<InterfaceRow> rows = InterfaceTable();
+    for (const Connection& connection : connections_) {
+      if (StateOf(rows, connection.name) == connection.initial) continue;
+      RecordNetshAnswer(RunAsTheProgramDoes(connection.initial == AdminState::Enabled
+                                                ? TurningOnCommand(connection.name)
+                                                : TurningOffCommand(connection.name)));
+    }
+    return InterfaceTable();
+  }
+
+ private:
+  // Ctrl+C, Ctrl+Break or the console closing: Windows gives the process a
+  // few seconds before it ends it, time for the commands.
+  static BOOL WINAPI OnConsoleEvent(DWORD) {
+    if (active_ != nullptr) active_->Restore();
+    return FALSE;
+  }
+
+  static Restorer* active_;
+  std::vector<Connection> connections_;
+  volatile LONG done_ = 0;
+};
+
+Restorer* Restorer::active_ = nullptr;
+
+bool Elevated() {
+  HANDLE token = nullptr;
+  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return false;
+  TOKEN_ELEVATION elevation = {};
+  DWORD size = 0;
+  const bool read = GetTokenInformation(token, TokenElevation, &elevation, sizeof elevation, &size);
+  CloseHandle(token);
+  return read && elevation.TokenIsElevated;
+}
+
+// The request as the program's profile: Notepad of Windows 10 saves in UTF-8
+// unless told otherwise, and the program reads its profile in the ANSI code
+// page.
+std::string RequestAsProfile(const std::string& bytes) {
+  std::string text = bytes.compare(0, 3, "\xEF\xBB\xBF") == 0 ? bytes.substr(3) : bytes;
+  const int size = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(),
+                                       static_cast<int>(text.size()), nullptr, 0);
+  if (size <= 0) return text;
+  std::wstring wide(size, L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), &wide[0], size);
+  const int ansiSize = WideCharToMultiByte(CP_ACP, 0, wide.data(), size, nullptr, 0, nullptr, nullptr);
+  std::string ansi(ansiSize > 0 ? ansiSize : 0, '\0');
+  if (ansiSize > 0) WideCharToMultiByte(CP_ACP, 0, wide.data(), size, &ansi[0], ansiSize, nullptr, nullptr);
+  return ansi;
+}
+
+std::string RequestValue(const std::string& file, const char* key) {
+  char value[512] = {};
+  GetPrivateProfileStringA("network", key, "", value, sizeof value, file.c_str());
+  return value;
+}
+
+// One click, and the status text once the switch of that direction has
+// ended, with a failure or with the turning-on's success.
+std::string SwitchWithAClick(HWND button, HWND bar, SwitchDirection direction) {
+  const SwitchTexts& texts = SwitchTextsFor(direction);
+  ClickAt(CentreOf(button));
+  std::string shown;
+  WaitFor(
+      [&] {
+        shown = AnsweredText(bar);
+        return shown == texts.turningOffFailure || shown == texts.turningOnFailure ||
+               shown == texts.turningOnSuccess;
+      },
+      kStepTimeoutMs);
+  RecordEvidence("status text: " + Utf8Of(shown, CP_ACP));
+  return shown;
+}
+
+void ExpectStates(const std::vector<InterfaceRow>& rows, const Connection& on,
+                  const Connection& off, const char* step) {
+  EXPECT_EQ(StateOf(rows, on.name), AdminState::Enabled) << step << ": " << on.name;
+  EXPECT_EQ(StateOf(rows, off.name), AdminState::Disabled) << step << ": " << off.name;
+}
+
+TEST(SwitchOnThisPc, BothWaysWithRealClicksAndBackAsItWas) {
+  const std::string request = EnvironmentText("NETWORKSWITCHER_SWITCH_REQUEST");
+  if (request.empty()) {
+    GTEST_SKIP() << "not asked for: there is no 切换测试.ini beside 运行测试.cmd";
+  }
+  if (!Elevated()) {
+    GTEST_SKIP() << "asked for, but not run as administrator: only then can netsh switch a "
+                    "connection";
+  }
+  InstalledProgram installed;
+  const std::string profile = installed.File("melvorin.ini");
+  ASSERT_TRUE(WriteWholeFile(profile, RequestAsProfile(ReadWholeFile(request))));
+  Connection intranet{RequestValue(profile, "IntranetConnectName")};
+  Connection extranet{RequestValue(profile, "ExtranetConnectName")};
+  RecordEvidence("intranet: " + Utf8Of(intranet.name, CP_ACP) +
+                 "; extranet: " + Utf8Of(extranet.name, CP_ACP));
+  ASSERT_FALSE(intranet.name.empty()) << "切换测试.ini names no IntranetConnectName";
+  ASSERT_FALSE(extranet.name.empty()) << "切换测试.ini names no ExtranetConnectName";
+  ASSERT_NE(intranet.name, extranet.name);
+  ASSERT_TRUE(IsSafeConnectionName(intranet.name) && IsSafeConnectionName(extranet.name));
+
+  RecordEvidence("before:");
+  const std::vector<InterfaceRow> before = InterfaceTable();
+  intranet.initial = StateOf(before, intranet.name);
+  extranet.initial = StateOf(before, extranet.name);
+  // Nothing is touched unless Windows tells both states.
+  ASSERT_NE(intranet.initial, AdminState::Unknown) << "netsh lists no such connection";
+  ASSERT_NE(extranet.initial, AdminState::Unknown) << "netsh lists no such connection";
+  RecordEvidence(std::string("before: intranet ") + StateWord(intranet.initial) + ", extranet " +
+                 StateWord(extranet.initial));
+
+  Restorer restorer({intranet, extranet});
+  StartedProgram program(installed.CommandLine(), "");
+  ASSERT_TRUE(program.Started());
+  const MainControls main = MainWindowOf(program);
+  ASSERT_NE(main.window, nullptr);
+  ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == main.window; }));
+
+  RecordEvidence("after a click on " + Utf8Of("使用内网", CP_ACP) + ":");
+  EXPECT_EQ(SwitchWithAClick(main.intranet, main.bar, SwitchDirection::ToIntranet),
+            SwitchTextsFor(SwitchDirection::ToIntranet).turningOnSuccess);
+  ExpectStates(InterfaceTable(), intranet, extranet, "after 使用内网");
+
+  RecordEvidence("after a click on " + Utf8Of("使用外网", CP_ACP) + ":");
+  EXPECT_EQ(SwitchWithAClick(main.extranet, main.bar, SwitchDirection::ToExtranet),
+            SwitchTextsFor(SwitchDirection::ToExtranet).turningOnSuccess);
+  ExpectStates(InterfaceTable(), extranet, intranet, "after 使用外网");
+
+  PostMessageA(main.window, WM_CLOSE, 0, 0);
+  EXPECT_EQ(program.WaitForExit(60000), 0u);
+
+  const std::vector<InterfaceRow> after = restorer.Restore();
+  EXPECT_EQ(StateOf(after, intranet.name), intranet.initial) << intranet.name;
+  EXPECT_EQ(StateOf(after, extranet.name), extranet.initial) << extranet.name;
+}
+
+}  // namespace

@@ -1,0 +1,136 @@
+// The test pack's reading of gtest's and netsh's output, and its comparison
+// of the settings list with what Windows reports.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "pack/pack_rules.h"
+
+namespace {
+
+TEST(PackRules, HexBytesAndMasks) {
+  EXPECT_EQ(HexBytes(""), "");
+  EXPECT_EQ(HexBytes("\r\n"), "0D 0A");
+  EXPECT_EQ(HexBytes(std::string("\xFF\x00\x7F", 3)), "FF 00 7F");
+  EXPECT_EQ(MaskOfPrefixLength(0), "0.0.0.0");
+  EXPECT_EQ(MaskOfPrefixLength(1), "128.0.0.0");
+  EXPECT_EQ(MaskOfPrefixLength(24), "255.255.255.0");
+  EXPECT_EQ(MaskOfPrefixLength(27), "255.255.255.224");
+  EXPECT_EQ(MaskOfPrefixLength(32), "255.255.255.255");
+  EXPECT_EQ(MaskOfPrefixLength(33), "");
+}
+
+TEST(PackRules, TheListOfProgramsAndTheNamesGtestLists) {
+  const std::vector<PackedProgram> programs =
+      ParsePackList("unit_tests.exe\t*\r\ngui_tests.exe\tProgram*:-Program.Switches*\r\n\r\nbroken\r\n");
+  ASSERT_EQ(programs.size(), 2u);
+  EXPECT_EQ(programs[1].program, "gui_tests.exe");
+  EXPECT_EQ(programs[1].filter, "Program*:-Program.Switches*");
+
+  const std::string listing =
+      "Running main() from gmock_main.cc\r\n"
+      "ScopedHandle.\r\n"
+      "  ClosesItsHandleOnceWhereverItEnds\r\n"
+      "Ways/ProgramClosing.\r\n"
+      "  EndsTheProgramWithExitCodeZero/Esc  # GetParam() = Esc\r\n"
+      "  EndsTheProgramWithExitCodeZero/Alt_F4  # GetParam() = Alt+F4\r\n"
+      "Typed/0.  # TypeParam = int\r\n"
+      "  Works\r\n";
+  EXPECT_EQ(ListedTestNames(listing),
+            (std::vector<std::string>{"ScopedHandle.ClosesItsHandleOnceWhereverItEnds",
+                                      "Ways/ProgramClosing.EndsTheProgramWithExitCodeZero/Esc",
+                                      "Ways/ProgramClosing.EndsTheProgramWithExitCodeZero/Alt_F4",
+                                      "Typed/0.Works"}));
+}
+
+struct RunCase {
+  const char* what;
+  const char* output;
+  unsigned long exitCode;
+  bool finished;
+  Outcome outcome;
+  const char* reasonHas;
+};
+
+TEST(PackRules, AnOutcomeIsPassedOnlyWithGtestsOkAndExitCodeZero) {
+  const RunCase cases[] = {
+      {"passed", "[ RUN      ] A.B\r\n[       OK ] A.B (3 ms)\r\n", 0, true, Outcome::Passed, ""},
+      {"failed", "[ RUN      ] A.B\r\nx.cpp(9): error: Expected equality\r\n[  FAILED  ] A.B (3 ms)\r\n",
+       1, true, Outcome::Failed, "Expected equality"},
+      {"skipped", "[ RUN      ] A.B\r\nx.cpp(9): Skipped\r\nWine has none\r\n\r\n[  SKIPPED ] A.B (0 ms)\r\n",
+       0, true, Outcome::Skipped, "Wine has none"},
+      {"ended by a crash after OK", "[ RUN      ] A.B\r\n[       OK ] A.B (3 ms)\r\n", 0xC0000005,
+       true, Outcome::Failed, "0xC0000005"},
+      {"crashed inside", "[ RUN      ] A.B\r\n", 0xC0000005, true, Outcome::Failed, "0xC0000005"},
+      {"out of time", "[ RUN      ] A.B\r\n[       OK ] A.B (3 ms)\r\n", 0, false, Outcome::Failed,
+       "did not end"},
+      {"never started", "", 0xC0000135, true, Outcome::Failed, "did not start"},
+      {"another test's OK", "[ RUN      ] A.B\r\n[       OK ] A.C\r\n", 0, true, Outcome::Failed, ""},
+  };
+  for (const RunCase& c : cases) {
+    const TestOutcome result = OutcomeOfRun("A.B", c.output, c.exitCode, c.finished);
+    EXPECT_EQ(result.outcome, c.outcome) << c.what;
+    EXPECT_NE(result.reason.find(c.reasonHas), std::string::npos) << c.what << ": " << result.reason;
+  }
+  EXPECT_EQ(OutcomeOfRun("A.B", cases[2].output, 0, true).reason, "Wine has none");
+}
+
+TEST(PackRules, TheInterfaceTableInEnglishAndInChinese) {
+  const std::string english =
+      "\r\nAdmin State    State          Type             Interface Name\r\n"
+      "-------------------------------------------------------------------------\r\n"
+      "Enabled        Connected      Dedicated        Ethernet\r\n"
+      "Disabled       Disconnected   Dedicated        Ethernet 2  \r\n\r\n";
+  const std::vector<InterfaceRow> rows = ParseInterfaceTable(english);
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[1].adminState, "Disabled");
+  EXPECT_EQ(rows[1].connectState, "Disconnected");
+  EXPECT_EQ(rows[1].type, "Dedicated");
+  EXPECT_EQ(rows[1].name, "Ethernet 2");
+  ASSERT_NE(FindInterface(rows, "Ethernet"), nullptr);
+  EXPECT_EQ(FindInterface(rows, "Ethernet")->connectState, "Connected");
+  EXPECT_EQ(FindInterface(rows, "Ethernet 3"), nullptr);
+
+  const std::vector<InterfaceRow> chinese = ParseInterfaceTable(
+      "\r\n管理员状态     状态           类型             接口名称\r\n"
+      "-------------------------------------------------------------------------\r\n"
+      "已启用            已连接            专用               本地连接 2\r\n");
+  ASSERT_EQ(chinese.size(), 1u);
+  EXPECT_EQ(chinese[0].name, "本地连接 2");
+  EXPECT_EQ(AdminStateOf(chinese[0].adminState), AdminState::Enabled);
+  EXPECT_EQ(AdminStateOf("已禁用"), AdminState::Disabled);
+  EXPECT_EQ(AdminStateOf("Disabled"), AdminState::Disabled);
+  EXPECT_EQ(AdminStateOf("enabled"), AdminState::Unknown);
+  EXPECT_EQ(AdminStateOf(""), AdminState::Unknown);
+  EXPECT_TRUE(ParseInterfaceTable("").empty());
+  EXPECT_TRUE(ParseInterfaceTable("Enabled Connected Dedicated Ethernet\r\n").empty());
+}
+
+TEST(PackRules, AdapterDifferencesNameEachFieldThatDiffers) {
+  AdapterTexts windows{"本地连接", "{0A}", "Intel(R) Ethernet", "00-11-22-33-44-55",
+                       "10.0.0.2", "255.0.0.0", "10.0.0.1", "10.0.0.53", ""};
+  EXPECT_TRUE(AdapterDifferences(windows, windows).empty());
+
+  AdapterTexts listed = windows;
+  listed.secondaryDns = "0.0.0.0";
+  windows.gateway = "";
+  listed.gateway = "0.0.0.0";
+  EXPECT_TRUE(AdapterDifferences(listed, windows).empty());
+
+  listed.macAddress = "00-11-22-33-44-56";
+  listed.connectionName = "";
+  EXPECT_EQ(AdapterDifferences(listed, windows),
+            (std::vector<std::string>{"connection name: listed '', Windows '本地连接'",
+                                      "MAC address: listed '00-11-22-33-44-56', Windows '00-11-22-33-44-55'"}));
+
+  AdapterTexts longer = windows;
+  longer.description = std::string(140, 'd');
+  AdapterTexts cut = windows;
+  cut.description = std::string(131, 'd');
+  EXPECT_TRUE(AdapterDifferences(cut, longer).empty());
+  cut.description = std::string(100, 'd');
+  EXPECT_EQ(AdapterDifferences(cut, longer).size(), 1u);
+}
+
+}  // namespace
