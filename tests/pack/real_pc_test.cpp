@@ -36,6 +36,23 @@ std::string ProfileNaming(const std::string& intranet, const std::string& extran
          "\r\n";
 }
 
+// The started program's main window, in front, and its settings window,
+// opened with a click on "设置" and in front too; null where one is not.
+MainControls SettingsOpenedWithAClick(const StartedProgram& program, HWND* settings) {
+  *settings = nullptr;
+  const MainControls main = program.Started() ? MainWindowOf(program) : MainControls{};
+  if (main.window == nullptr ||
+      !WaitFor([&] { return GetForegroundWindow() == main.window; })) {
+    return main;
+  }
+  ClickAt(CentreOf(GetDlgItem(main.window, kSettingsButtonId)));
+  HWND opened = WaitForWindow(program.ProcessId(), kSettingsWindowClass, "");
+  if (opened != nullptr && WaitFor([&] { return GetForegroundWindow() == opened; })) {
+    *settings = opened;
+  }
+  return main;
+}
+
 // The system's netsh, through the program: the profile names connections
 // that do not exist, so the first step fails. The program shows that step's
 // failure text at once, and no process starts after it: a second command
@@ -105,15 +122,10 @@ TEST(RealAdapters, EachRowOfTheSettingsListIsWhatWindowsReportsAndNoneIsMissing)
 
   InstalledProgram installed;
   StartedProgram program(installed.CommandLine(), "");
-  ASSERT_TRUE(program.Started());
-  const MainControls main = MainWindowOf(program);
-  ASSERT_NE(main.window, nullptr);
-  ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == main.window; }));
-  ClickAt(CentreOf(GetDlgItem(main.window, kSettingsButtonId)));
-  HWND settings = WaitForWindow(program.ProcessId(), kSettingsWindowClass, "");
+  HWND settings = nullptr;
+  const MainControls main = SettingsOpenedWithAClick(program, &settings);
   ASSERT_NE(settings, nullptr);
   HWND list = GetDlgItem(settings, kAdapterListId);
-  ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == settings; }));
   ClickAt(CentreOf(GetDlgItem(settings, kFillListButtonId)));
   ASSERT_TRUE(WaitFor([&] { return ListRows(list) > 0 || adapters.empty(); }, 30000));
   Sleep(500);
@@ -187,14 +199,9 @@ TEST(SystemFiles, TheInterpreterNetshAndTheRouterLibraryAre32BitFiles) {
 TEST(ForegroundLock, TheSettingsWindowHasTheKeyboardAgainAfterItsBox) {
   InstalledProgram installed;
   StartedProgram program(installed.CommandLine(), "");
-  ASSERT_TRUE(program.Started());
-  const MainControls main = MainWindowOf(program);
-  ASSERT_NE(main.window, nullptr);
-  ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == main.window; }));
-  ClickAt(CentreOf(GetDlgItem(main.window, kSettingsButtonId)));
-  HWND settings = WaitForWindow(program.ProcessId(), kSettingsWindowClass, "");
+  HWND settings = nullptr;
+  const MainControls main = SettingsOpenedWithAClick(program, &settings);
   ASSERT_NE(settings, nullptr);
-  ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == settings; }));
   ClickAt(CentreOf(GetDlgItem(settings, kAddIntranetButtonId)));
   const MessageBoxSeen box = ReadMessageBox(program.ProcessId());
   ASSERT_NE(box.box, nullptr);

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "evidence.h"
 #include "pack/pack_rules.h"
 #include "paths.h"
 #include "process.h"
@@ -30,28 +31,8 @@ constexpr char kReportName[] = "测试报告.txt";
 volatile LONG interrupted = 0;
 volatile LONG running = 0;
 
-std::wstring Wide(const std::string& text, UINT codePage) {
-  if (text.empty()) return std::wstring();
-  const int size = MultiByteToWideChar(codePage, 0, text.data(), static_cast<int>(text.size()),
-                                       nullptr, 0);
-  std::wstring wide(size > 0 ? size : 0, L'\0');
-  if (size > 0) {
-    MultiByteToWideChar(codePage, 0, text.data(), static_cast<int>(text.size()), &wide[0], size);
-  }
-  return wide;
-}
-
-std::string Narrow(const std::wstring& text, UINT codePage) {
-  if (text.empty()) return std::string();
-  const int size = WideCharToMultiByte(codePage, 0, text.data(), static_cast<int>(text.size()),
-                                       nullptr, 0, nullptr, nullptr);
-  std::string bytes(size > 0 ? size : 0, '\0');
-  if (size > 0) {
-    WideCharToMultiByte(codePage, 0, text.data(), static_cast<int>(text.size()), &bytes[0], size,
-                        nullptr, nullptr);
-  }
-  return bytes;
-}
+std::wstring Wide(const std::string& text, UINT codePage) { return WideOf(text, codePage); }
+std::string Narrow(const std::wstring& text, UINT codePage) { return BytesOf(text, codePage); }
 
 std::string Utf8FromAnsi(const std::string& ansi) { return Narrow(Wide(ansi, CP_ACP), CP_UTF8); }
 std::string AnsiFromUtf8(const std::string& utf8) { return Narrow(Wide(utf8, CP_UTF8), CP_ACP); }

@@ -4,9 +4,7 @@
 
 #include <cstdio>
 
-namespace {
-
-std::wstring Wide(const std::string& bytes, unsigned codePage) {
+std::wstring WideOf(const std::string& bytes, unsigned codePage) {
   if (bytes.empty()) return std::wstring();
   const int size = MultiByteToWideChar(codePage, 0, bytes.data(), static_cast<int>(bytes.size()),
                                        nullptr, 0);
@@ -17,7 +15,7 @@ std::wstring Wide(const std::string& bytes, unsigned codePage) {
   return wide;
 }
 
-std::string Narrow(const std::wstring& wide, unsigned codePage) {
+std::string BytesOf(const std::wstring& wide, unsigned codePage) {
   if (wide.empty()) return std::string();
   const int size = WideCharToMultiByte(codePage, 0, wide.data(), static_cast<int>(wide.size()),
                                        nullptr, 0, nullptr, nullptr);
@@ -29,12 +27,10 @@ std::string Narrow(const std::wstring& wide, unsigned codePage) {
   return bytes;
 }
 
-}  // namespace
-
 void RecordEvidence(const std::string& utf8Line) {
   // Printed in the ANSI code page, as the rest of what a test prints.
-  const std::wstring wide = Wide(utf8Line, CP_UTF8);
-  std::printf("evidence: %s\n", Narrow(wide, CP_ACP).c_str());
+  const std::wstring wide = WideOf(utf8Line, CP_UTF8);
+  std::printf("evidence: %s\n", BytesOf(wide, CP_ACP).c_str());
   const std::string path = EnvironmentText("NETWORKSWITCHER_EVIDENCE");
   if (path.empty()) return;
   HANDLE file = CreateFileA(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
@@ -47,7 +43,7 @@ void RecordEvidence(const std::string& utf8Line) {
 }
 
 std::string Utf8Of(const std::string& bytes, unsigned codePage) {
-  return Narrow(Wide(bytes, codePage), CP_UTF8);
+  return BytesOf(WideOf(bytes, codePage), CP_UTF8);
 }
 
 std::string EnvironmentText(const char* name) {

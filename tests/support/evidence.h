@@ -12,6 +12,10 @@ void RecordEvidence(const std::string& utf8Line);
 // for what a console program such as netsh writes into a pipe.
 std::string Utf8Of(const std::string& bytes, unsigned codePage);
 
+// Bytes of a code page as UTF-16, and back.
+std::wstring WideOf(const std::string& bytes, unsigned codePage);
+std::string BytesOf(const std::wstring& wide, unsigned codePage);
+
 // An environment variable's value in ANSI, empty when it is not set. Read as
 // UTF-16: Wine's GetEnvironmentVariableA cuts a value short by one byte for
 // every double-byte character in it, as in a folder with a Chinese name.
