@@ -31,26 +31,25 @@ constexpr char kReportName[] = "测试报告.txt";
 volatile LONG interrupted = 0;
 volatile LONG running = 0;
 
-std::wstring Wide(const std::string& text, UINT codePage) { return WideOf(text, codePage); }
-std::string Narrow(const std::wstring& text, UINT codePage) { return BytesOf(text, codePage); }
-
-std::string Utf8FromAnsi(const std::string& ansi) { return Narrow(Wide(ansi, CP_ACP), CP_UTF8); }
-std::string AnsiFromUtf8(const std::string& utf8) { return Narrow(Wide(utf8, CP_UTF8), CP_ACP); }
+std::string Utf8FromAnsi(const std::string& ansi) { return BytesOf(WideOf(ansi, CP_ACP), CP_UTF8); }
+std::string AnsiFromUtf8(const std::string& utf8) { return BytesOf(WideOf(utf8, CP_UTF8), CP_ACP); }
 
 // To the console in UTF-16, so that it shows in any code page; to a pipe or
 // a file in UTF-8.
 void Say(const std::string& utf8) {
   HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
-  const std::wstring wide = Wide(utf8 + "\r\n", CP_UTF8);
+  const std::wstring wide = WideOf(utf8 + "\r\n", CP_UTF8);
   DWORD written = 0;
   if (WriteConsoleW(output, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr)) return;
   const std::string bytes = utf8 + "\r\n";
   WriteFile(output, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
 }
 
+// By a UTF-16 path: a Chinese file name has no ANSI form where the code page
+// is not 936, and the report must be written there too.
 bool WriteUtf8File(const std::string& ansiFolder, const std::string& utf8Name,
                    const std::string& bytes) {
-  const std::wstring path = Wide(ansiFolder, CP_ACP) + Wide(utf8Name, CP_UTF8);
+  const std::wstring path = WideOf(ansiFolder, CP_ACP) + WideOf(utf8Name, CP_UTF8);
   HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                             FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;
@@ -62,7 +61,7 @@ bool WriteUtf8File(const std::string& ansiFolder, const std::string& utf8Name,
 }
 
 bool Utf8FileExists(const std::string& ansiFolder, const std::string& utf8Name) {
-  const std::wstring path = Wide(ansiFolder, CP_ACP) + Wide(utf8Name, CP_UTF8);
+  const std::wstring path = WideOf(ansiFolder, CP_ACP) + WideOf(utf8Name, CP_UTF8);
   return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
@@ -130,7 +129,7 @@ std::string WindowsVersion() {
   if (getVersion != nullptr && getVersion(&info) == 0) {
     text = Decimal(info.dwMajorVersion) + "." + Decimal(info.dwMinorVersion) + "." +
            Decimal(info.dwBuildNumber);
-    if (info.szCSDVersion[0] != 0) text += " " + Narrow(info.szCSDVersion, CP_UTF8);
+    if (info.szCSDVersion[0] != 0) text += " " + BytesOf(info.szCSDVersion, CP_UTF8);
   }
   const char* key = "SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion";
   text += "，" + RegistryText(HKEY_LOCAL_MACHINE, key, "ProductName", KEY_WOW64_64KEY) +
@@ -252,8 +251,8 @@ class Runner {
     if (GetACP() != 936) Say(CodePageWarning());
     PrepareResults();
     RequestSwitchTest();
-    const std::vector<std::string> names = ListChecks();
-    Say("共 " + Decimal(static_cast<unsigned long>(names.size())) + " 项检查。");
+    ListChecks();
+    Say("共 " + Decimal(static_cast<unsigned long>(checks_.size())) + " 项检查。");
     for (std::size_t k = 0; k < checks_.size() && !interrupted; ++k) RunOne(k);
     checks_.push_back(NoProcessLeft());
     return Finish();
@@ -288,8 +287,7 @@ class Runner {
     Say(std::string("已找到 ") + kSwitchRequestName + "：这次也做切换测试（需要管理员权限）。");
   }
 
-  std::vector<std::string> ListChecks() {
-    std::vector<std::string> names;
+  void ListChecks() {
     for (const PackedProgram& packed : ParsePackList(ReadWholeFile(tests_ + "pack-tests.txt"))) {
       const CapturedRun listing = RunCaptured("\"" + tests_ + packed.program +
                                               "\" --gtest_list_tests \"--gtest_filter=" +
@@ -308,7 +306,6 @@ class Runner {
         check.name = name;
         check.program = packed.program;
         checks_.push_back(check);
-        names.push_back(name);
       }
     }
     if (checks_.empty() && failedToList_.empty()) {
@@ -318,7 +315,6 @@ class Runner {
       check.result.reason = "the pack's list of test programs is missing or empty";
       failedToList_.push_back(check);
     }
-    return names;
   }
 
   void RunOne(std::size_t k) {
