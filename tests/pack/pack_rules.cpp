@@ -54,6 +54,49 @@ std::string HexBytes(const std::string& bytes) {
   return hex;
 }
 
+bool IsWellFormedUtf8(const std::string& bytes) {
+  std::string::size_type at = 0;
+  while (at < bytes.size()) {
+    const unsigned char lead = static_cast<unsigned char>(bytes[at]);
+    int trail = 0;
+    unsigned minimum = 0;
+    if (lead < 0x80) {
+      ++at;
+      continue;
+    } else if (lead >= 0xC2 && lead <= 0xDF) {
+      trail = 1;
+      minimum = 0x80;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+      trail = 2;
+      minimum = 0x800;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+      trail = 3;
+      minimum = 0x10000;
+    } else {
+      return false;
+    }
+    if (at + trail >= bytes.size()) return false;
+    unsigned code = lead & (0x3F >> trail);
+    for (int k = 1; k <= trail; ++k) {
+      const unsigned char next = static_cast<unsigned char>(bytes[at + k]);
+      if ((next & 0xC0) != 0x80) return false;
+      code = (code << 6) | (next & 0x3F);
+    }
+    if (code < minimum || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return false;
+    at += trail + 1;
+  }
+  return true;
+}
+
+std::wstring ExtendedPath(const std::wstring& fullPath) {
+  if (fullPath.compare(0, 4, L"\\\\?\\") == 0) return fullPath;
+  if (fullPath.size() >= 3 && fullPath[1] == L':' && fullPath[2] == L'\\') {
+    return L"\\\\?\\" + fullPath;
+  }
+  if (fullPath.compare(0, 2, L"\\\\") == 0) return L"\\\\?\\UNC\\" + fullPath.substr(2);
+  return fullPath;
+}
+
 std::vector<PackedProgram> ParsePackList(const std::string& text) {
   std::vector<PackedProgram> programs;
   for (const std::string& line : Lines(text)) {

@@ -21,6 +21,16 @@ std::vector<PackedProgram> ParsePackList(const std::string& text);
 // the comments of parameterized tests are dropped.
 std::vector<std::string> ListedTestNames(const std::string& listing);
 
+// True when the bytes are well-formed UTF-8 (ASCII is). The test programs
+// write their own words in GBK and what the pack's texts hand them in UTF-8:
+// a line is read as UTF-8 when it is well-formed, otherwise as GBK.
+bool IsWellFormedUtf8(const std::string& bytes);
+
+// The form of a full path that Windows' file functions take past MAX_PATH:
+// "C:\a" as "\\?\C:\a", "\\server\share" as "\\?\UNC\server\share"; a path
+// already in that form, or a relative one, as it is.
+std::wstring ExtendedPath(const std::wstring& fullPath);
+
 enum class Outcome { Passed, Failed, Skipped };
 
 struct TestOutcome {

@@ -2,12 +2,15 @@
 // pack's test programs in a process of its own, one after the other, shows
 // each one's result as it comes, and writes the report 测试报告.txt (UTF-8
 // with a byte-order mark, which Notepad reads on any Windows) and each
-// test's XML result in the pack's folder. It reads the registry and changes
-// nothing outside the pack's folder and %TEMP%. Exits with 1 when a check
-// failed or the run was broken off, 0 otherwise.
+// test's XML result, output and evidence in test-results. It reads the
+// registry and changes nothing outside the pack's folder and %TEMP%. Exits
+// with 1 when a check failed, a file could not be written or the run was
+// broken off, 0 otherwise.
 //
-// This file is compiled with UTF-8 texts: the report is UTF-8 whatever the
-// PC's code pages are.
+// Every path is UTF-16, and long (\\?\) where a file is written: the pack
+// may lie in a folder that the ANSI code page cannot spell, or deep enough
+// to pass MAX_PATH. This file is compiled with UTF-8 texts: the report is
+// UTF-8 whatever the PC's code pages are.
 #include <windows.h>
 #include <tlhelp32.h>
 
@@ -17,7 +20,6 @@
 
 #include "evidence.h"
 #include "pack/pack_rules.h"
-#include "paths.h"
 #include "process.h"
 
 namespace {
@@ -25,51 +27,129 @@ namespace {
 constexpr DWORD kTestTimeoutMs = 180000;
 constexpr char kSwitchRequestName[] = "切换测试.ini";
 constexpr char kReportName[] = "测试报告.txt";
+constexpr char kOwnCheckName[] = "TestPack.LeavesNoProcessOfItsOwnRunning";
 
 // The console's handler only sets this: the running test ends as it would,
 // so that a switch test can still put the connections back.
 volatile LONG interrupted = 0;
 volatile LONG running = 0;
 
-std::string Utf8FromAnsi(const std::string& ansi) { return BytesOf(WideOf(ansi, CP_ACP), CP_UTF8); }
-std::string AnsiFromUtf8(const std::string& utf8) { return BytesOf(WideOf(utf8, CP_UTF8), CP_ACP); }
+std::wstring Wide(const std::string& utf8) { return WideOf(utf8, CP_UTF8); }
+std::string Utf8(const std::wstring& wide) { return BytesOf(wide, CP_UTF8); }
+
+// The test programs write their own words in GBK, whatever the PC's code
+// page, and what the pack's texts hand them in UTF-8.
+std::string Utf8FromTestOutput(const std::string& output) {
+  std::string text;
+  std::string::size_type start = 0;
+  while (start < output.size()) {
+    std::string::size_type end = output.find('\n', start);
+    end = end == std::string::npos ? output.size() : end + 1;
+    const std::string line = output.substr(start, end - start);
+    text += IsWellFormedUtf8(line) ? line : Utf8Of(line, 936);
+    start = end;
+  }
+  return text;
+}
 
 // To the console in UTF-16, so that it shows in any code page; to a pipe or
 // a file in UTF-8.
 void Say(const std::string& utf8) {
   HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
-  const std::wstring wide = WideOf(utf8 + "\r\n", CP_UTF8);
+  const std::wstring wide = Wide(utf8 + "\r\n");
   DWORD written = 0;
   if (WriteConsoleW(output, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr)) return;
   const std::string bytes = utf8 + "\r\n";
   WriteFile(output, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
 }
 
-// By a UTF-16 path: a Chinese file name has no ANSI form where the code page
-// is not 936, and the report must be written there too.
-bool WriteUtf8File(const std::string& ansiFolder, const std::string& utf8Name,
-                   const std::string& bytes) {
-  const std::wstring path = WideOf(ansiFolder, CP_ACP) + WideOf(utf8Name, CP_UTF8);
-  HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+std::string Decimal(unsigned long value) { return std::to_string(value); }
+
+// --- files, by UTF-16 paths -------------------------------------------
+
+// Empty when the file was written; otherwise what went wrong, naming it.
+std::string WriteFileAt(const std::wstring& path, const std::string& bytes) {
+  HANDLE file = CreateFileW(ExtendedPath(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                             FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
+  DWORD error = GetLastError();
+  if (file == INVALID_HANDLE_VALUE) {
+    return "写不进 " + Utf8(path) + "（错误 " + Decimal(error) + "）";
+  }
   DWORD written = 0;
   const bool ok = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written,
                             nullptr) && written == bytes.size();
+  error = GetLastError();
   CloseHandle(file);
-  return ok;
+  return ok ? std::string() : "写不完 " + Utf8(path) + "（错误 " + Decimal(error) + "）";
 }
 
-bool Utf8FileExists(const std::string& ansiFolder, const std::string& utf8Name) {
-  const std::wstring path = WideOf(ansiFolder, CP_ACP) + WideOf(utf8Name, CP_UTF8);
-  return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+std::string ReadFileAt(const std::wstring& path) {
+  HANDLE file = CreateFileW(ExtendedPath(path).c_str(), GENERIC_READ,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return std::string();
+  std::string bytes;
+  char buffer[65536];
+  DWORD read = 0;
+  while (ReadFile(file, buffer, sizeof buffer, &read, nullptr) && read > 0) bytes.append(buffer, read);
+  CloseHandle(file);
+  return bytes;
 }
 
-std::string ThisProgramFolder() {
-  char path[MAX_PATH] = {};
-  const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
-  const std::string file(path, length);
-  return file.substr(0, file.find_last_of('\\') + 1);
+bool ExistsAt(const std::wstring& path) {
+  return GetFileAttributesW(ExtendedPath(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+void RemoveTreeAt(const std::wstring& folder) {
+  WIN32_FIND_DATAW entry;
+  HANDLE search = FindFirstFileW(ExtendedPath(folder + L"*").c_str(), &entry);
+  if (search != INVALID_HANDLE_VALUE) {
+    do {
+      const std::wstring name = entry.cFileName;
+      if (name == L"." || name == L"..") continue;
+      const std::wstring path = ExtendedPath(folder + name);
+      SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+      if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+        RemoveTreeAt(folder + name + L"\\");
+      } else {
+        DeleteFileW(path.c_str());
+      }
+    } while (FindNextFileW(search, &entry));
+    FindClose(search);
+  }
+  RemoveDirectoryW(ExtendedPath(folder).c_str());
+}
+
+// A path that CreateProcess takes as a program or a working folder, and
+// that a test program, which works in ANSI, can spell: itself where the ANSI
+// code page can and it is below MAX_PATH, otherwise its short form where the
+// volume has one. gtest makes its XML file's path absolute with the working
+// folder as the C runtime reads it in ANSI.
+std::wstring StartablePath(const std::wstring& path) {
+  BOOL lossy = FALSE;
+  WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, path.data(), static_cast<int>(path.size()),
+                      nullptr, 0, nullptr, &lossy);
+  if (!lossy && path.size() < MAX_PATH - 12) return path;
+  std::vector<wchar_t> shortPath(32768);
+  const DWORD length = GetShortPathNameW(ExtendedPath(path).c_str(), shortPath.data(),
+                                         static_cast<DWORD>(shortPath.size()));
+  if (length == 0 || length >= shortPath.size()) return path;
+  std::wstring result(shortPath.data(), length);
+  return result.compare(0, 4, L"\\\\?\\") == 0 ? result.substr(4) : result;
+}
+
+std::wstring ThisProgramFolder() {
+  std::vector<wchar_t> path(32768);
+  const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+  const std::wstring file(path.data(), length);
+  return file.substr(0, file.find_last_of(L'\\') + 1);
+}
+
+std::wstring FullPath(const std::wstring& path) {
+  std::vector<wchar_t> full(32768);
+  const DWORD length = GetFullPathNameW(path.c_str(), static_cast<DWORD>(full.size()), full.data(),
+                                        nullptr);
+  return length > 0 && length < full.size() ? std::wstring(full.data(), length) : path;
 }
 
 BOOL WINAPI OnConsoleEvent(DWORD event) {
@@ -81,19 +161,42 @@ BOOL WINAPI OnConsoleEvent(DWORD event) {
   return FALSE;
 }
 
+// --- the console window -----------------------------------------------
+
+// A double-click gives the pack a console window of its own, which would
+// stand over the program's windows and take the keys and clicks of the
+// checks: it is minimised while they run. The checks that click make sure
+// first that nothing else is in the way.
+void MinimiseConsole() {
+  HWND console = GetConsoleWindow();
+  if (console != nullptr && IsWindowVisible(console)) ShowWindow(console, SW_MINIMIZE);
+}
+
+// Back for the summary, in front where Windows lets it come. Before the
+// runner ends, no key that a check pressed may be left in the console's input
+// for "pause" to take, or the window would close before the summary is read.
+void BringBackConsole() {
+  HWND console = GetConsoleWindow();
+  if (console != nullptr && IsIconic(console)) {
+    ShowWindow(console, SW_RESTORE);
+    SetForegroundWindow(console);
+  }
+}
+
+void ForgetPressedKeys() { FlushConsoleInputBuffer(GetStdHandle(STD_INPUT_HANDLE)); }
+
 // --- what the report says of the PC -----------------------------------
 
-std::string Decimal(unsigned long value) { return std::to_string(value); }
-
-std::string RegistryText(HKEY root, const char* key, const char* name, REGSAM view) {
+std::string RegistryText(HKEY root, const wchar_t* key, const wchar_t* name, REGSAM view) {
   HKEY opened = nullptr;
-  if (RegOpenKeyExA(root, key, 0, KEY_QUERY_VALUE | view, &opened) != ERROR_SUCCESS) {
+  if (RegOpenKeyExW(root, key, 0, KEY_QUERY_VALUE | view, &opened) != ERROR_SUCCESS) {
     return "(无此项)";
   }
   DWORD type = 0;
-  BYTE data[2048] = {};
-  DWORD size = sizeof data - 2;
-  const LONG result = RegQueryValueExA(opened, name, nullptr, &type, data, &size);
+  wchar_t data[1024] = {};
+  DWORD size = sizeof data - sizeof(wchar_t);
+  const LONG result = RegQueryValueExW(opened, name, nullptr, &type,
+                                       reinterpret_cast<BYTE*>(data), &size);
   RegCloseKey(opened);
   if (result != ERROR_SUCCESS) return "(未设置)";
   if (type == REG_DWORD && size == 4) {
@@ -101,9 +204,7 @@ std::string RegistryText(HKEY root, const char* key, const char* name, REGSAM vi
     memcpy(&value, data, 4);
     return Decimal(value);
   }
-  if (type == REG_SZ || type == REG_EXPAND_SZ) {
-    return "\"" + Utf8FromAnsi(reinterpret_cast<const char*>(data)) + "\"";
-  }
+  if (type == REG_SZ || type == REG_EXPAND_SZ) return "\"" + Utf8(data) + "\"";
   return "(类型 " + Decimal(type) + ")";
 }
 
@@ -129,12 +230,12 @@ std::string WindowsVersion() {
   if (getVersion != nullptr && getVersion(&info) == 0) {
     text = Decimal(info.dwMajorVersion) + "." + Decimal(info.dwMinorVersion) + "." +
            Decimal(info.dwBuildNumber);
-    if (info.szCSDVersion[0] != 0) text += " " + BytesOf(info.szCSDVersion, CP_UTF8);
+    if (info.szCSDVersion[0] != 0) text += " " + Utf8(info.szCSDVersion);
   }
-  const char* key = "SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion";
-  text += "，" + RegistryText(HKEY_LOCAL_MACHINE, key, "ProductName", KEY_WOW64_64KEY) +
-          "，版本 " + RegistryText(HKEY_LOCAL_MACHINE, key, "DisplayVersion", KEY_WOW64_64KEY) +
-          "，UBR " + RegistryText(HKEY_LOCAL_MACHINE, key, "UBR", KEY_WOW64_64KEY);
+  const wchar_t* key = L"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion";
+  text += "，" + RegistryText(HKEY_LOCAL_MACHINE, key, L"ProductName", KEY_WOW64_64KEY) +
+          "，版本 " + RegistryText(HKEY_LOCAL_MACHINE, key, L"DisplayVersion", KEY_WOW64_64KEY) +
+          "，UBR " + RegistryText(HKEY_LOCAL_MACHINE, key, L"UBR", KEY_WOW64_64KEY);
   const std::string wine = WineVersion();
   if (!wine.empty()) text += "（Wine " + wine + "）";
   return text;
@@ -165,15 +266,17 @@ std::string Elevation() {
 }
 
 std::vector<std::string> PcFacts() {
-  const char* cmdKey = "Software\\Microsoft\\Command Processor";
+  const wchar_t* cmdKey = L"Software\\Microsoft\\Command Processor";
   const auto cmdSetting = [&](const char* name) {
+    const std::wstring wide = Wide(name);
     return std::string(name) + "：HKLM（64 位视图）" +
-           RegistryText(HKEY_LOCAL_MACHINE, cmdKey, name, KEY_WOW64_64KEY) +
-           "，HKLM（32 位视图）" + RegistryText(HKEY_LOCAL_MACHINE, cmdKey, name, KEY_WOW64_32KEY) +
-           "，HKCU " + RegistryText(HKEY_CURRENT_USER, cmdKey, name, 0);
+           RegistryText(HKEY_LOCAL_MACHINE, cmdKey, wide.c_str(), KEY_WOW64_64KEY) +
+           "，HKLM（32 位视图）" +
+           RegistryText(HKEY_LOCAL_MACHINE, cmdKey, wide.c_str(), KEY_WOW64_32KEY) + "，HKCU " +
+           RegistryText(HKEY_CURRENT_USER, cmdKey, wide.c_str(), 0);
   };
-  char systemDirectory[MAX_PATH] = {};
-  GetSystemDirectoryA(systemDirectory, MAX_PATH);
+  wchar_t systemDirectory[MAX_PATH] = {};
+  GetSystemDirectoryW(systemDirectory, MAX_PATH);
   return {
       "Windows：" + WindowsVersion(),
       std::string("位数：") + (RunningInWow64() ? "64 位 Windows，32 位程序在 WOW64 下运行"
@@ -181,7 +284,7 @@ std::vector<std::string> PcFacts() {
       "ANSI 代码页：" + Decimal(GetACP()) + "，OEM 代码页：" + Decimal(GetOEMCP()),
       "显示缩放：" + DisplayScale(),
       "权限：" + Elevation(),
-      "系统目录（程序所见）：" + Utf8FromAnsi(systemDirectory),
+      "系统目录（程序所见）：" + Utf8(systemDirectory),
       "cmd 的 " + cmdSetting("AutoRun"),
       "cmd 的 " + cmdSetting("DelayedExpansion"),
   };
@@ -189,22 +292,18 @@ std::vector<std::string> PcFacts() {
 
 // --- running the tests ------------------------------------------------
 
+enum class CheckKind { Test, Listing, Own };
+
 struct Check {
+  CheckKind kind = CheckKind::Test;
   std::string name;
-  std::string program;  // the test program's file name; empty for the runner's own
+  std::string program;  // the test program's file name, for a test
   TestOutcome result;
   std::string evidence;
+  std::string notice;   // what the tester must be told, UTF-8
   DWORD milliseconds = 0;
   bool ran = false;  // false only for a test left out when the run was broken off
 };
-
-std::string FileSafe(const std::string& name) {
-  std::string safe = name;
-  for (char& c : safe) {
-    if (c == '/' || c == '\\' || c == ':' || c == '*' || c == '?') c = '-';
-  }
-  return safe;
-}
 
 std::string OutcomeWord(Outcome outcome) {
   switch (outcome) {
@@ -230,111 +329,138 @@ std::string Indented(const std::string& text, const char* indent) {
   return out;
 }
 
+// A failure of the runner's own on top of what the test said.
+void AddFailure(TestOutcome* result, const std::string& what) {
+  result->outcome = Outcome::Failed;
+  result->reason += (result->reason.empty() ? "" : "\n") + what;
+}
+
 class Runner {
  public:
   Runner()
       : tests_(ThisProgramFolder()),
-        root_(tests_ + "..\\"),
-        results_(root_ + "test-results\\") {
-    char full[MAX_PATH] = {};
-    const DWORD length = GetFullPathNameA(root_.c_str(), MAX_PATH, full, nullptr);
-    if (length > 0 && length < MAX_PATH) root_.assign(full, length);
-    results_ = root_ + "test-results\\";
-  }
+        root_(FullPath(tests_ + L"..\\")),
+        results_(root_ + L"test-results\\") {}
 
   int Run() {
     SetConsoleCtrlHandler(OnConsoleEvent, TRUE);
     Say("NetworkSwitcher " NETWORKSWITCHER_VERSION " 测试包");
-    Say("测试时请不要使用鼠标和键盘：窗口检查要用到它们。");
+    Say("测试时请不要使用鼠标和键盘：窗口检查要用到它们。这个窗口会先最小化，检查完后回来。");
     facts_ = PcFacts();
     for (const std::string& fact : facts_) Say("  " + fact);
     if (GetACP() != 936) Say(CodePageWarning());
-    PrepareResults();
+    const std::string unprepared = PrepareResults();
+    if (!unprepared.empty()) {
+      Say(unprepared);
+      Say("测试结果无处可写：请把测试包解压到一个可写的文件夹里再运行。");
+      BringBackConsole();
+      ForgetPressedKeys();
+      return 1;
+    }
     RequestSwitchTest();
     ListChecks();
     Say("共 " + Decimal(static_cast<unsigned long>(checks_.size())) + " 项检查。");
+    MinimiseConsole();
     for (std::size_t k = 0; k < checks_.size() && !interrupted; ++k) RunOne(k);
-    checks_.push_back(NoProcessLeft());
-    return Finish();
+    RemoveTreeAt(root_ + L"tmp\\");
+    BringBackConsole();
+    const int result = Finish();
+    ForgetPressedKeys();
+    return result;
   }
 
  private:
   static std::string CodePageWarning() {
     return "注意：这台电脑的 ANSI 代码页是 " + Decimal(GetACP()) +
-           "，不是 936（简体中文）。程序的文字都是 GBK，需要 936："
-           "窗口和文字的检查因此会失败。请在“区域”设置中把“非 Unicode 程序的语言”设为"
-           "“中文(简体，中国)”，并关闭“Beta 版：使用 Unicode UTF-8 提供全球语言支持”。";
+           "，不是 936（简体中文）。程序的文字是 GBK，这里它的窗口标题、按钮和状态栏会显示成"
+           "乱码，检查程序所显示文字的那一项因此失败；其余的检查照常进行。要让程序正常显示，"
+           "请在“区域”设置中把“非 Unicode 程序的语言”设为“中文(简体，中国)”，并关闭"
+           "“Beta 版：使用 Unicode UTF-8 提供全球语言支持”。";
   }
 
-  void PrepareResults() {
-    CreateDirectoryA(results_.c_str(), nullptr);
-    WIN32_FIND_DATAA entry;
-    HANDLE search = FindFirstFileA((results_ + "*").c_str(), &entry);
-    if (search == INVALID_HANDLE_VALUE) return;
-    do {
-      if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
-        DeleteFileA((results_ + entry.cFileName).c_str());
-      }
-    } while (FindNextFileA(search, &entry));
-    FindClose(search);
+  // Empty when test-results is there and empty of earlier results.
+  std::string PrepareResults() {
+    CreateDirectoryW(ExtendedPath(results_).c_str(), nullptr);
+    RemoveTreeAt(results_ + L"artifacts\\");
+    WIN32_FIND_DATAW entry;
+    HANDLE search = FindFirstFileW(ExtendedPath(results_ + L"*").c_str(), &entry);
+    if (search != INVALID_HANDLE_VALUE) {
+      do {
+        if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+          DeleteFileW(ExtendedPath(results_ + entry.cFileName).c_str());
+        }
+      } while (FindNextFileW(search, &entry));
+      FindClose(search);
+    }
+    CreateDirectoryW(ExtendedPath(results_ + L"artifacts\\").c_str(), nullptr);
+    SetEnvironmentVariableW(L"NETWORKSWITCHER_ARTIFACTS", (results_ + L"artifacts\\").c_str());
+    const std::wstring probe = results_ + L"000.log";
+    const std::string unwritable = WriteFileAt(probe, "");
+    DeleteFileW(ExtendedPath(probe).c_str());
+    return unwritable;
   }
 
   // The tester asks for the switch test with a file beside 运行测试.cmd.
   void RequestSwitchTest() {
-    if (!Utf8FileExists(root_, kSwitchRequestName)) return;
-    const std::string request = root_ + AnsiFromUtf8(kSwitchRequestName);
-    SetEnvironmentVariableA("NETWORKSWITCHER_SWITCH_REQUEST", request.c_str());
+    const std::wstring request = root_ + Wide(kSwitchRequestName);
+    if (!ExistsAt(request)) return;
+    SetEnvironmentVariableW(L"NETWORKSWITCHER_SWITCH_REQUEST", request.c_str());
     Say(std::string("已找到 ") + kSwitchRequestName + "：这次也做切换测试（需要管理员权限）。");
   }
 
   void ListChecks() {
-    for (const PackedProgram& packed : ParsePackList(ReadWholeFile(tests_ + "pack-tests.txt"))) {
-      const CapturedRun listing = RunCaptured("\"" + tests_ + packed.program +
-                                              "\" --gtest_list_tests \"--gtest_filter=" +
-                                              packed.filter + "\"", 60000);
+    const std::wstring listPath = tests_ + L"pack-tests.txt";
+    const std::vector<PackedProgram> packed = ParsePackList(ReadFileAt(listPath));
+    if (packed.empty()) {
+      Check check;
+      check.kind = CheckKind::Listing;
+      check.name = "pack-tests.txt";
+      check.result.reason = "测试包的测试程序清单不在或是空的：" + Utf8(listPath);
+      checks_.push_back(check);
+    }
+    for (const PackedProgram& program : packed) {
+      const CapturedRun listing = RunCaptured(
+          L"\"" + StartablePath(tests_ + Wide(program.program)) +
+              L"\" --gtest_list_tests \"--gtest_filter=" + Wide(program.filter) + L"\"",
+          60000, std::wstring());
       const std::vector<std::string> listed = ListedTestNames(listing.output);
       if (!listing.finished || listing.exitCode != 0 || listed.empty()) {
         Check check;
-        check.name = packed.program + " --gtest_list_tests";
-        check.ran = true;
-        check.result.reason = "the test program listed no tests: " + Utf8FromAnsi(listing.output);
-        failedToList_.push_back(check);
+        check.kind = CheckKind::Listing;
+        check.name = program.program + " --gtest_list_tests";
+        check.result.reason = "测试程序列不出它的检查（退出码 " + Decimal(listing.exitCode) +
+                              "）：" + Utf8FromTestOutput(listing.output);
+        checks_.push_back(check);
         continue;
       }
       for (const std::string& name : listed) {
         Check check;
         check.name = name;
-        check.program = packed.program;
+        check.program = program.program;
         checks_.push_back(check);
       }
     }
-    if (checks_.empty() && failedToList_.empty()) {
-      Check check;
-      check.name = "pack-tests.txt";
-      check.ran = true;
-      check.result.reason = "the pack's list of test programs is missing or empty";
-      failedToList_.push_back(check);
-    }
+    Check own;
+    own.kind = CheckKind::Own;
+    own.name = kOwnCheckName;
+    checks_.push_back(own);
+  }
+
+  // Each check's files are named by its number: a test's name can be long,
+  // and the folder deep.
+  std::wstring Stem(std::size_t k) const {
+    wchar_t number[16];
+    swprintf(number, 16, L"%03u", static_cast<unsigned>(k + 1));
+    return number;
   }
 
   void RunOne(std::size_t k) {
     Check& check = checks_[k];
-    const std::string stem = results_ + FileSafe(check.name);
-    const std::string evidence = stem + ".evidence.txt";
-    DeleteFileA(evidence.c_str());
-    SetEnvironmentVariableA("NETWORKSWITCHER_EVIDENCE", evidence.c_str());
     const DWORD start = GetTickCount();
-    InterlockedExchange(&running, 1);
-    const CapturedRun run = RunCaptured("\"" + tests_ + check.program + "\" \"--gtest_filter=" +
-                                            check.name + "\" \"--gtest_output=xml:" + stem +
-                                            ".xml\"",
-                                        kTestTimeoutMs);
-    InterlockedExchange(&running, 0);
-    check.milliseconds = GetTickCount() - start;
+    if (check.kind == CheckKind::Test) RunTest(k);
+    if (check.kind == CheckKind::Own) check.result = NoProcessLeft();
     check.ran = true;
-    WriteWholeFile(stem + ".log", run.output);
-    check.result = OutcomeOfRun(check.name, Utf8FromAnsi(run.output), run.exitCode, run.finished);
-    check.evidence = ReadWholeFile(evidence);
+    check.milliseconds = GetTickCount() - start;
     char seconds[32];
     std::snprintf(seconds, sizeof seconds, "%.1f s", check.milliseconds / 1000.0);
     Say("[" + Decimal(static_cast<unsigned long>(k + 1)) + "/" +
@@ -347,23 +473,46 @@ class Runner {
     }
   }
 
+  void RunTest(std::size_t k) {
+    Check& check = checks_[k];
+    const std::wstring stem = results_ + Stem(k);
+    const std::wstring evidence = stem + L".evidence.txt";
+    const std::wstring notice = stem + L".notice.txt";
+    const std::wstring xml = stem + L".xml";
+    SetEnvironmentVariableW(L"NETWORKSWITCHER_EVIDENCE", evidence.c_str());
+    SetEnvironmentVariableW(L"NETWORKSWITCHER_TESTER_NOTICE", notice.c_str());
+    // gtest writes its XML by an ANSI path: a name relative to the working
+    // folder, which CreateProcess takes in UTF-16.
+    InterlockedExchange(&running, 1);
+    const CapturedRun run = RunCaptured(
+        L"\"" + StartablePath(tests_ + Wide(check.program)) + L"\" \"--gtest_filter=" +
+            Wide(check.name) + L"\" \"--gtest_output=xml:" + Stem(k) + L".xml\"",
+        kTestTimeoutMs, StartablePath(results_));
+    InterlockedExchange(&running, 0);
+    check.result = OutcomeOfRun(check.name, Utf8FromTestOutput(run.output), run.exitCode,
+                                run.finished);
+    const std::string logged = WriteFileAt(stem + L".log", run.output);
+    if (!logged.empty()) AddFailure(&check.result, logged);
+    if (!ExistsAt(xml)) AddFailure(&check.result, "gtest 写不进它的 XML 结果：" + Utf8(xml));
+    check.evidence = ReadFileAt(evidence);
+    check.notice = ReadFileAt(notice);
+  }
+
   // The pack's own programs, by file name: none of them may still run once
   // the tests are over, wherever its file lies (the tests copy the program
-  // into %TEMP%).
-  Check NoProcessLeft() {
-    Check check;
-    check.name = "TestPack.LeavesNoProcessOfItsOwnRunning";
-    check.ran = true;
-    std::vector<std::string> ours = {"networkswitcher.exe"};
-    for (const char* folder : {"", "..\\fixtures\\"}) {
-      WIN32_FIND_DATAA entry;
-      HANDLE search = FindFirstFileA((tests_ + folder + "*.exe").c_str(), &entry);
+  // into a folder of their own).
+  TestOutcome NoProcessLeft() const {
+    std::vector<std::wstring> ours = {L"networkswitcher.exe"};
+    for (const wchar_t* folder : {L"", L"..\\fixtures\\"}) {
+      WIN32_FIND_DATAW entry;
+      HANDLE search = FindFirstFileW(ExtendedPath(FullPath(tests_ + folder) + L"*.exe").c_str(),
+                                     &entry);
       if (search == INVALID_HANDLE_VALUE) continue;
       do {
-        std::string name = entry.cFileName;
-        CharLowerA(&name[0]);
+        std::wstring name = entry.cFileName;
+        CharLowerW(&name[0]);
         ours.push_back(name);
-      } while (FindNextFileA(search, &entry));
+      } while (FindNextFileW(search, &entry));
       FindClose(search);
     }
     std::vector<std::string> left;
@@ -372,26 +521,28 @@ class Runner {
       if (left.empty()) break;
       Sleep(100);
     }
-    check.result.outcome = left.empty() ? Outcome::Passed : Outcome::Failed;
-    for (const std::string& name : left) check.result.reason += "still running: " + name + "\n";
-    return check;
+    TestOutcome result;
+    result.outcome = left.empty() ? Outcome::Passed : Outcome::Failed;
+    for (const std::string& name : left) result.reason += "还在运行：" + name + "\n";
+    return result;
   }
 
-  static std::vector<std::string> RunningOnes(const std::vector<std::string>& ours) {
+  static std::vector<std::string> RunningOnes(const std::vector<std::wstring>& ours) {
     std::vector<std::string> left;
     HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
     if (snapshot == INVALID_HANDLE_VALUE) return left;
-    PROCESSENTRY32 entry = {};
+    PROCESSENTRY32W entry = {};
     entry.dwSize = sizeof entry;
-    for (BOOL more = Process32First(snapshot, &entry); more;
-         more = Process32Next(snapshot, &entry)) {
+    for (BOOL more = Process32FirstW(snapshot, &entry); more;
+         more = Process32NextW(snapshot, &entry)) {
       if (entry.th32ProcessID == GetCurrentProcessId()) continue;
-      std::string name = entry.szExeFile;
+      std::wstring name = entry.szExeFile;
       if (name.empty()) continue;
-      CharLowerA(&name[0]);
-      for (const std::string& own : ours) {
-        if (name == own) left.push_back(Utf8FromAnsi(entry.szExeFile) + " (process " +
-                                        Decimal(entry.th32ProcessID) + ")");
+      CharLowerW(&name[0]);
+      for (const std::wstring& own : ours) {
+        if (name == own) {
+          left.push_back(Utf8(entry.szExeFile) + "（进程 " + Decimal(entry.th32ProcessID) + "）");
+        }
       }
     }
     CloseHandle(snapshot);
@@ -399,9 +550,10 @@ class Runner {
   }
 
   int Finish() {
-    for (const Check& check : failedToList_) checks_.insert(checks_.begin(), check);
     unsigned long passed = 0, failed = 0, skipped = 0, notRun = 0;
+    std::string notices;
     for (const Check& check : checks_) {
+      notices += check.notice;
       if (!check.ran) {
         ++notRun;
         continue;
@@ -413,32 +565,50 @@ class Runner {
     std::string summary = Decimal(passed) + " 项通过，" + Decimal(failed) + " 项失败，" +
                           Decimal(skipped) + " 项跳过";
     if (interrupted) summary += "；运行被中断，" + Decimal(notRun) + " 项未运行";
-    const bool written = WriteUtf8File(root_, kReportName, Report(summary));
+    const std::wstring reportPath = root_ + Wide(kReportName);
+    const std::string unwritten = WriteFileAt(reportPath, Report(summary, notices));
     Say("");
     Say("结果：" + summary + "。");
-    Say(written ? "报告：" + Utf8FromAnsi(root_) + kReportName
-                : std::string("报告写不进 ") + Utf8FromAnsi(root_) + "，这个文件夹不可写。");
-    return failed > 0 || interrupted || !written ? 1 : 0;
+    for (const Check& check : checks_) {
+      if (check.ran && check.result.outcome == Outcome::Failed) Say("  失败：" + check.name);
+    }
+    Say(unwritten.empty() ? "报告：" + Utf8(reportPath) : "报告" + unwritten);
+    if (GetACP() != 936) Say(CodePageWarning());
+    // Last, where the tester reads before the window closes.
+    if (!notices.empty()) {
+      Say("");
+      Say("！！！请注意：检查改动了这台电脑，没能改回来：");
+      Say(Indented(notices, "  "));
+    }
+    return failed > 0 || interrupted || !unwritten.empty() ? 1 : 0;
   }
 
-  std::string Report(const std::string& summary) const {
+  std::string Report(const std::string& summary, const std::string& notices) const {
     std::string report = "\xEF\xBB\xBF";
     const auto line = [&](const std::string& text) { report += text + "\r\n"; };
     line("NetworkSwitcher " NETWORKSWITCHER_VERSION " 测试报告");
+    if (!notices.empty()) {
+      line("");
+      line("！！！请注意：检查改动了这台电脑，没能改回来：");
+      report += Indented(notices, "  ");
+    }
     if (GetACP() != 936) line(CodePageWarning());
     line("");
     line("== 这台电脑");
     for (const std::string& fact : facts_) line(fact);
-    line("测试包的文件夹：" + Utf8FromAnsi(root_));
+    line("测试包的文件夹：" + Utf8(root_));
     line("");
     line("== 结果：" + summary + "（共 " + Decimal(static_cast<unsigned long>(checks_.size())) +
          " 项）");
-    for (const Check& check : checks_) {
+    for (std::size_t k = 0; k < checks_.size(); ++k) {
+      const Check& check = checks_[k];
+      const std::string files =
+          check.kind == CheckKind::Test ? "（test-results\\" + Utf8(Stem(k)) + ".*）" : "";
       if (!check.ran) {
         line("未运行  " + check.name);
         continue;
       }
-      line(OutcomeWord(check.result.outcome) + "  " + check.name);
+      line(OutcomeWord(check.result.outcome) + "  " + check.name + files);
       if (!check.result.reason.empty()) report += Indented(check.result.reason, "      ");
     }
     line("");
@@ -449,18 +619,24 @@ class Runner {
       report += Indented(check.evidence, "   ");
     }
     line("");
-    line("每项检查的 XML 结果和输出在 test-results 文件夹里。");
+    line("每项检查的 XML 结果、输出和证据在 test-results 文件夹里，按报告里的编号命名；"
+         "截图在 test-results\\artifacts 里。");
     return report;
   }
 
-  std::string tests_;
-  std::string root_;
-  std::string results_;
+  std::wstring tests_;
+  std::wstring root_;
+  std::wstring results_;
   std::vector<std::string> facts_;
   std::vector<Check> checks_;
-  std::vector<Check> failedToList_;
 };
 
 }  // namespace
 
-int main() { return Runner().Run(); }
+int main() {
+  // Before anything starts: a check that crashes a program on purpose must
+  // not bring up Windows Error Reporting's box, which would hold the crashed
+  // program until someone answers it. Children inherit the mode.
+  SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX);
+  return Runner().Run();
+}

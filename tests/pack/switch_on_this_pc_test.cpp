@@ -19,6 +19,13 @@
 #include "switching/switch_rules.h"
 #include "window_probe.h"
 
+// A state in a failed check's text as a word, not as gtest's bytes.
+void PrintTo(AdminState state, std::ostream* out) {
+  *out << (state == AdminState::Enabled    ? "enabled"
+           : state == AdminState::Disabled ? "disabled"
+                                           : "unknown");
+}
+
 namespace {
 
 constexpr DWORD kStepTimeoutMs = 90000;
@@ -39,13 +46,31 @@ AdminState StateOf(const std::vector<InterfaceRow>& rows, const std::string& nam
   return row != nullptr ? AdminStateOf(row->adminState) : AdminState::Unknown;
 }
 
-const char* StateWord(AdminState state) {
+// The test's own words are GBK, whatever the PC's code page; the names of
+// the connections are the PC's ANSI.
+std::string Words(const char* gbk) { return Utf8Of(gbk, 936); }
+std::string NameText(const std::string& ansi) { return Utf8Of(ansi, CP_ACP); }
+
+std::string StateWord(AdminState state) {
   switch (state) {
-    case AdminState::Enabled: return "enabled";
-    case AdminState::Disabled: return "disabled";
+    case AdminState::Enabled: return Words("已启用");
+    case AdminState::Disabled: return Words("已禁用");
     case AdminState::Unknown: break;
   }
-  return "unknown";
+  return Words("不明");
+}
+
+// For a connection that the restore could not put back: what it is now,
+// what it was, and how the tester puts it right.
+std::string LeftChanged(const Connection& connection, AdminState now) {
+  const bool enable = connection.initial == AdminState::Enabled;
+  return NameText(connection.name) + Words("：现在") + StateWord(now) + Words("，测试前") +
+         StateWord(connection.initial) + Words("。请打开“网络连接”（Win+R，输入 ncpa.cpl），"
+                                                "右键点击这个连接，选择“") +
+         Words(enable ? "启用" : "禁用") +
+         Words("”；或者以管理员身份打开命令提示符，运行：") +
+         "netsh interface set interface name=\"" + NameText(connection.name) +
+         "\" admin=" + (enable ? "enabled" : "disabled");
 }
 
 // Gives both connections back the administrative state they had: once, from
@@ -76,7 +101,12 @@ class Restorer {
                                                 ? TurningOnCommand(connection.name)
                                                 : TurningOffCommand(connection.name)));
     }
-    return InterfaceTable();
+    std::vector<InterfaceRow> after = InterfaceTable();
+    for (const Connection& connection : connections_) {
+      const AdminState now = StateOf(after, connection.name);
+      if (now != connection.initial) TellTheTester(LeftChanged(connection, now));
+    }
+    return after;
   }
 
  private:
@@ -143,6 +173,11 @@ std::string SwitchWithAClick(HWND button, HWND bar, SwitchDirection direction) {
   return shown;
 }
 
+void ExpectStatus(const std::string& shown, const std::string& expected, const char* step) {
+  EXPECT_TRUE(shown == expected) << step << "：状态栏显示“" << shown << "”，应为“" << expected
+                                 << "”";
+}
+
 void ExpectStates(const std::vector<InterfaceRow>& rows, const Connection& on,
                   const Connection& off, const char* step) {
   EXPECT_EQ(StateOf(rows, on.name), AdminState::Enabled) << step << ": " << on.name;
@@ -150,13 +185,12 @@ void ExpectStates(const std::vector<InterfaceRow>& rows, const Connection& on,
 }
 
 TEST(SwitchOnThisPc, BothWaysWithRealClicksAndBackAsItWas) {
-  const std::string request = EnvironmentText("NETWORKSWITCHER_SWITCH_REQUEST");
+  const std::string request = AnsiPathOf(EnvironmentWide("NETWORKSWITCHER_SWITCH_REQUEST"));
   if (request.empty()) {
-    GTEST_SKIP() << "not asked for: there is no 切换测试.ini beside 运行测试.cmd";
+    GTEST_SKIP() << "没有要求做：运行测试.cmd 旁边没有“切换测试.ini”";
   }
   if (!Elevated()) {
-    GTEST_SKIP() << "asked for, but not run as administrator: only then can netsh switch a "
-                    "connection";
+    GTEST_SKIP() << "要求做了，但没有以管理员身份运行：只有这样 netsh 才能切换连接";
   }
   InstalledProgram installed;
   const std::string profile = installed.File("melvorin.ini");
@@ -165,8 +199,8 @@ TEST(SwitchOnThisPc, BothWaysWithRealClicksAndBackAsItWas) {
   Connection extranet{RequestValue(profile, "ExtranetConnectName")};
   RecordEvidence("intranet: " + Utf8Of(intranet.name, CP_ACP) +
                  "; extranet: " + Utf8Of(extranet.name, CP_ACP));
-  ASSERT_FALSE(intranet.name.empty()) << "切换测试.ini names no IntranetConnectName";
-  ASSERT_FALSE(extranet.name.empty()) << "切换测试.ini names no ExtranetConnectName";
+  ASSERT_FALSE(intranet.name.empty()) << "切换测试.ini 里没有 IntranetConnectName";
+  ASSERT_FALSE(extranet.name.empty()) << "切换测试.ini 里没有 ExtranetConnectName";
   ASSERT_NE(intranet.name, extranet.name);
   ASSERT_TRUE(IsSafeConnectionName(intranet.name) && IsSafeConnectionName(extranet.name));
 
@@ -175,9 +209,9 @@ TEST(SwitchOnThisPc, BothWaysWithRealClicksAndBackAsItWas) {
   intranet.initial = StateOf(before, intranet.name);
   extranet.initial = StateOf(before, extranet.name);
   // Nothing is touched unless Windows tells both states.
-  ASSERT_NE(intranet.initial, AdminState::Unknown) << "netsh lists no such connection";
-  ASSERT_NE(extranet.initial, AdminState::Unknown) << "netsh lists no such connection";
-  RecordEvidence(std::string("before: intranet ") + StateWord(intranet.initial) + ", extranet " +
+  ASSERT_NE(intranet.initial, AdminState::Unknown) << "netsh 没有列出这个连接：" << intranet.name;
+  ASSERT_NE(extranet.initial, AdminState::Unknown) << "netsh 没有列出这个连接：" << extranet.name;
+  RecordEvidence("before: intranet " + StateWord(intranet.initial) + ", extranet " +
                  StateWord(extranet.initial));
 
   Restorer restorer({intranet, extranet});
@@ -188,13 +222,13 @@ TEST(SwitchOnThisPc, BothWaysWithRealClicksAndBackAsItWas) {
   ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == main.window; }));
 
   RecordEvidence("after a click on " + Utf8Of("使用内网", CP_ACP) + ":");
-  EXPECT_EQ(SwitchWithAClick(main.intranet, main.bar, SwitchDirection::ToIntranet),
-            SwitchTextsFor(SwitchDirection::ToIntranet).turningOnSuccess);
+  ExpectStatus(SwitchWithAClick(main.intranet, main.bar, SwitchDirection::ToIntranet),
+               SwitchTextsFor(SwitchDirection::ToIntranet).turningOnSuccess, "使用内网");
   ExpectStates(InterfaceTable(), intranet, extranet, "after 使用内网");
 
   RecordEvidence("after a click on " + Utf8Of("使用外网", CP_ACP) + ":");
-  EXPECT_EQ(SwitchWithAClick(main.extranet, main.bar, SwitchDirection::ToExtranet),
-            SwitchTextsFor(SwitchDirection::ToExtranet).turningOnSuccess);
+  ExpectStatus(SwitchWithAClick(main.extranet, main.bar, SwitchDirection::ToExtranet),
+               SwitchTextsFor(SwitchDirection::ToExtranet).turningOnSuccess, "使用外网");
   ExpectStates(InterfaceTable(), extranet, intranet, "after 使用外网");
 
   PostMessageA(main.window, WM_CLOSE, 0, 0);

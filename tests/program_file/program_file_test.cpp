@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "evidence.h"
 #include "paths.h"
 #include "resources/resource_ids.h"
 #include "ui/png_image.h"
@@ -212,26 +213,31 @@ TEST_F(ProgramResources, TheBannerIsA446By83Png) {
   EXPECT_EQ(banner.pixels[3], 0) << "the corner is transparent";
 }
 
+// Read as Unicode, as Explorer shows it: the resource's texts are UTF-16 in
+// the file, whatever the PC's code page, and the ANSI reading would lose the
+// Chinese where that is not 936.
 TEST(ProgramVersion, TellsWhatTheFileIs) {
-  const std::string path = ProgramPath();
+  const std::wstring path = WideOf(ProgramPath(), CP_ACP);
   DWORD handle = 0;
-  const DWORD size = GetFileVersionInfoSizeA(path.c_str(), &handle);
+  const DWORD size = GetFileVersionInfoSizeW(path.c_str(), &handle);
   ASSERT_GT(size, 0u);
   std::vector<char> info(size);
-  ASSERT_TRUE(GetFileVersionInfoA(path.c_str(), 0, size, info.data()));
+  ASSERT_TRUE(GetFileVersionInfoW(path.c_str(), 0, size, info.data()));
   auto text = [&](const char* name) {
-    char* value = nullptr;
+    wchar_t* value = nullptr;
     UINT length = 0;
-    const std::string query = std::string("\\StringFileInfo\\080404b0\\") + name;
-    if (!VerQueryValueA(info.data(), query.c_str(), reinterpret_cast<void**>(&value), &length)) {
-      return std::string();
+    const std::wstring query = L"\\StringFileInfo\\080404b0\\" + WideOf(name, CP_ACP);
+    if (!VerQueryValueW(info.data(), query.c_str(), reinterpret_cast<void**>(&value), &length)) {
+      return std::wstring();
     }
-    return std::string(value);
+    return std::wstring(value);
   };
-  EXPECT_EQ(text("ProductName"), "Melvorin 网卡切换");
-  EXPECT_NE(text("FileDescription").find("网卡切换"), std::string::npos);
-  EXPECT_EQ(text("OriginalFilename"), "NetworkSwitcher.exe");
-  EXPECT_EQ(text("FileVersion"), "1.0.0");
+  // The test's own texts are GBK.
+  const std::wstring title = WideOf("网卡切换", 936);
+  EXPECT_EQ(text("ProductName"), L"Melvorin " + title);
+  EXPECT_NE(text("FileDescription").find(title), std::wstring::npos);
+  EXPECT_EQ(text("OriginalFilename"), L"NetworkSwitcher.exe");
+  EXPECT_EQ(text("FileVersion"), L"1.0.0");
 }
 
 }  // namespace

@@ -10,7 +10,9 @@
 //
 // Files (full paths; each defaults to a file beside this program):
 //   NETSH_STANDIN_STATE  netsh-state.ini: [connections] NAME=enabled|disabled,
-//                        and [standin] script=SCRIPT
+//                        and [standin] script=SCRIPT, and refuse=enabled (or
+//                        disabled): that change fails for every connection,
+//                        with an error text and exit code 1
 //   NETSH_STANDIN_LOG    netsh-log.txt: every command line received, one a line
 //   NETSH_STANDIN_TIMES  netsh-times.txt: "begin TICK LINE" when a command
 //                        starts and "end TICK LINE" when it ends, TICK its
@@ -248,6 +250,12 @@ int SwitchConnection(const std::vector<std::string>& words) {
     return 1;
   }
   const bool enable = SameWord(words[5], "enabled");
+  // A connection that cannot be put into that state, as when its adapter
+  // refuses or Windows does.
+  if (ProfileText("standin", "refuse", state) == (enable ? "enabled" : "disabled")) {
+    Write(Stream::Output, "发生错误。\r\n\r\n");
+    return 1;
+  }
   WritePrivateProfileStringA(kConnections, name.c_str(), enable ? "enabled" : "disabled",
                              state.c_str());
   Write(Stream::Output, "\r\n");

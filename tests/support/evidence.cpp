@@ -2,7 +2,11 @@
 
 #include <windows.h>
 
+#include <gtest/gtest.h>
+
 #include <cstdio>
+
+#include "pack/pack_rules.h"
 
 std::wstring WideOf(const std::string& bytes, unsigned codePage) {
   if (bytes.empty()) return std::wstring();
@@ -27,36 +31,59 @@ std::string BytesOf(const std::wstring& wide, unsigned codePage) {
   return bytes;
 }
 
-void RecordEvidence(const std::string& utf8Line) {
-  // Printed in the ANSI code page, as the rest of what a test prints.
-  const std::wstring wide = WideOf(utf8Line, CP_UTF8);
-  std::printf("evidence: %s\n", BytesOf(wide, CP_ACP).c_str());
-  const std::string path = EnvironmentText("NETWORKSWITCHER_EVIDENCE");
-  if (path.empty()) return;
-  HANDLE file = CreateFileA(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return;
+namespace {
+
+// Appends the line to the file that the pack's runner names in the variable,
+// by a UTF-16 path in its long form: the pack may lie in a folder that the
+// ANSI code page cannot spell, or deep enough to pass MAX_PATH. Without the
+// runner the line is printed, in the ANSI code page as the rest of what a
+// test prints. A line that cannot be kept fails the test, naming the file.
+void AppendForTheRunner(const char* variable, const char* label, const std::string& utf8Line) {
+  const std::wstring path = EnvironmentWide(variable);
+  if (path.empty()) {
+    std::printf("%s: %s\n", label, BytesOf(WideOf(utf8Line, CP_UTF8), CP_ACP).c_str());
+    return;
+  }
+  HANDLE file = CreateFileW(ExtendedPath(path).c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr,
+                            OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   const std::string line = utf8Line + "\r\n";
   DWORD written = 0;
-  WriteFile(file, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
-  CloseHandle(file);
+  const bool kept = file != INVALID_HANDLE_VALUE &&
+                    WriteFile(file, line.data(), static_cast<DWORD>(line.size()), &written,
+                              nullptr) && written == line.size();
+  const DWORD error = GetLastError();
+  if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+  if (!kept) {
+    ADD_FAILURE() << "cannot write " << BytesOf(path, CP_UTF8) << " (error " << error << "): "
+                  << utf8Line;
+  }
+}
+
+}  // namespace
+
+void RecordEvidence(const std::string& utf8Line) {
+  AppendForTheRunner("NETWORKSWITCHER_EVIDENCE", "evidence", utf8Line);
+}
+
+void TellTheTester(const std::string& utf8Line) {
+  AppendForTheRunner("NETWORKSWITCHER_TESTER_NOTICE", "notice", utf8Line);
 }
 
 std::string Utf8Of(const std::string& bytes, unsigned codePage) {
   return BytesOf(WideOf(bytes, codePage), CP_UTF8);
 }
 
-std::string EnvironmentText(const char* name) {
+std::wstring EnvironmentWide(const char* name) {
   wchar_t wideName[128] = {};
   MultiByteToWideChar(CP_ACP, 0, name, -1, wideName, 128);
   std::wstring value(32768, L'\0');
   const DWORD length = GetEnvironmentVariableW(wideName, &value[0], 32768);
-  if (length == 0 || length >= 32768) return std::string();
-  char bytes[65536];
-  const int size = WideCharToMultiByte(CP_ACP, 0, value.data(), static_cast<int>(length), bytes,
-                                       sizeof bytes, nullptr, nullptr);
-  return std::string(bytes, size > 0 ? size : 0);
+  if (length == 0 || length >= 32768) return std::wstring();
+  value.resize(length);
+  return value;
 }
+
+std::string EnvironmentText(const char* name) { return BytesOf(EnvironmentWide(name), CP_ACP); }
 
 bool RunningUnderWine() {
   return GetProcAddress(GetModuleHandleA("ntdll.dll"), "wine_get_version") != nullptr;

@@ -1,12 +1,18 @@
 // What a test saw, for a person to read: the test pack's report keeps it
 // under the test's name. The pack's runner names a file for it in
-// NETWORKSWITCHER_EVIDENCE; the text is printed as well, for a run by ctest.
+// NETWORKSWITCHER_EVIDENCE; without the runner (a run by ctest) the text is
+// printed. A line that cannot be written there fails the test.
 #pragma once
 
 #include <string>
 
 // Appends a line, UTF-8.
 void RecordEvidence(const std::string& utf8Line);
+
+// Appends a line, UTF-8, to what the tester must be told at the end of the
+// run and at the top of the report, whatever the results: what a check left
+// changed on the PC and how to put it right (NETWORKSWITCHER_TESTER_NOTICE).
+void TellTheTester(const std::string& utf8Line);
 
 // Bytes of the code page in UTF-8: CP_ACP for the program's texts, CP_OEMCP
 // for what a console program such as netsh writes into a pipe.
@@ -20,6 +26,8 @@ std::string BytesOf(const std::wstring& wide, unsigned codePage);
 // UTF-16: Wine's GetEnvironmentVariableA cuts a value short by one byte for
 // every double-byte character in it, as in a folder with a Chinese name.
 std::string EnvironmentText(const char* name);
+// The same in UTF-16, as it is; empty when it is not set.
+std::wstring EnvironmentWide(const char* name);
 
 // True under Wine, which says so by an export of its ntdll.
 bool RunningUnderWine();

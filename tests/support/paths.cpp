@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "evidence.h"
+
 namespace {
 
 std::string FullPath(const std::string& path) {
@@ -12,11 +14,13 @@ std::string FullPath(const std::string& path) {
   return length > 0 && length < MAX_PATH ? std::string(buffer, length) : path;
 }
 
+// Read in UTF-16: the pack may lie in a folder whose name the ANSI code page
+// cannot spell.
 std::string TestProgramFolder() {
-  char path[MAX_PATH] = {};
-  const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
-  std::string folder(path, length);
-  return folder.substr(0, folder.find_last_of('\\') + 1);
+  std::vector<wchar_t> path(32768);
+  const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+  std::wstring file(path.data(), length);
+  return AnsiPathOf(file.substr(0, file.find_last_of(L'\\') + 1));
 }
 
 void RemoveTree(const std::string& folder) {
@@ -54,10 +58,29 @@ std::string ProgramPath() {
   return FileExists(built) ? built : BuildFolder() + "NetworkSwitcher.exe";
 }
 
+// The pack's runner names a folder beside its results.
 std::string ArtifactFolder() {
+  std::wstring given = EnvironmentWide("NETWORKSWITCHER_ARTIFACTS");
+  if (!given.empty()) {
+    CreateDirectoryW(given.c_str(), nullptr);
+    return AnsiPathOf(given);
+  }
   const std::string folder = BuildFolder() + "artifacts\\";
   CreateDirectoryA(folder.c_str(), nullptr);
   return folder;
+}
+
+std::string AnsiPathOf(const std::wstring& path) {
+  if (path.empty()) return std::string();
+  BOOL lossy = FALSE;
+  const int size = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, path.data(),
+                                       static_cast<int>(path.size()), nullptr, 0, nullptr, &lossy);
+  if (size > 0 && !lossy) return BytesOf(path, CP_ACP);
+  std::vector<wchar_t> shortPath(32768);
+  const DWORD length = GetShortPathNameW(path.c_str(), shortPath.data(),
+                                         static_cast<DWORD>(shortPath.size()));
+  if (length == 0 || length >= shortPath.size()) return BytesOf(path, CP_ACP);
+  return BytesOf(std::wstring(shortPath.data(), length), CP_ACP);
 }
 
 std::string ReadWholeFile(const std::string& path) {

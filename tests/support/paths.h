@@ -10,6 +10,12 @@ std::string FixtureFolder();    // programs and libraries that tests start or lo
 std::string ArtifactFolder();   // screenshots and other files for a person to look at
 std::string ProgramPath();      // NetworkSwitcher.exe
 
+// A path in the ANSI code page for a UTF-16 one that exists: itself where the
+// code page can spell it, otherwise its short (8.3) form, which is ASCII, as
+// Windows gives an ANSI program; lossy only where the volume keeps no short
+// names.
+std::string AnsiPathOf(const std::wstring& path);
+
 std::string ReadWholeFile(const std::string& path);
 bool WriteWholeFile(const std::string& path, const std::string& bytes);
 bool FileExists(const std::string& path);

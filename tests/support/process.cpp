@@ -1,5 +1,7 @@
 #include "process.h"
 
+#include "evidence.h"
+
 #include <vector>
 
 
@@ -15,12 +17,12 @@ ScopedHandle MakeKillingJob() {
 
 // Starts suspended and joins the job, so a grandchild cannot escape it; runs
 // unless told to stay suspended, when the thread handle stays open.
-bool StartInJob(const std::string& commandLine, const char* workingFolder, STARTUPINFOA* startup,
-                BOOL inheritHandles, HANDLE job, PROCESS_INFORMATION* started,
-                bool staySuspended = false) {
-  std::vector<char> line(commandLine.begin(), commandLine.end());
-  line.push_back('\0');
-  if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, inheritHandles, CREATE_SUSPENDED,
+bool StartInJob(const std::wstring& commandLine, const wchar_t* workingFolder,
+                STARTUPINFOW* startup, BOOL inheritHandles, HANDLE job,
+                PROCESS_INFORMATION* started, bool staySuspended = false) {
+  std::vector<wchar_t> line(commandLine.begin(), commandLine.end());
+  line.push_back(L'\0');
+  if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, inheritHandles, CREATE_SUSPENDED,
                       nullptr, workingFolder, startup, started)) {
     return false;
   }
@@ -47,6 +49,11 @@ std::string ReadAvailable(HANDLE pipe) {
 }  // namespace
 
 CapturedRun RunCaptured(const std::string& commandLine, DWORD timeoutMs) {
+  return RunCaptured(WideOf(commandLine, CP_ACP), timeoutMs, std::wstring());
+}
+
+CapturedRun RunCaptured(const std::wstring& commandLine, DWORD timeoutMs,
+                        const std::wstring& workingFolder) {
   CapturedRun run;
   SECURITY_ATTRIBUTES inheritable = {sizeof inheritable, nullptr, TRUE};
   ScopedHandle readEnd;
@@ -54,7 +61,7 @@ CapturedRun RunCaptured(const std::string& commandLine, DWORD timeoutMs) {
   if (!CreatePipe(readEnd.Receive(), writeEnd.Receive(), &inheritable, 0)) return run;
   SetHandleInformation(readEnd.Get(), HANDLE_FLAG_INHERIT, 0);
 
-  STARTUPINFOA startup = {};
+  STARTUPINFOW startup = {};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES | STARTF_USESHOWWINDOW;
   startup.wShowWindow = SW_HIDE;
@@ -62,7 +69,10 @@ CapturedRun RunCaptured(const std::string& commandLine, DWORD timeoutMs) {
   startup.hStdError = writeEnd.Get();
   ScopedHandle job = MakeKillingJob();
   PROCESS_INFORMATION started = {};
-  if (!StartInJob(commandLine, nullptr, &startup, TRUE, job.Get(), &started)) return run;
+  if (!StartInJob(commandLine, workingFolder.empty() ? nullptr : workingFolder.c_str(), &startup,
+                  TRUE, job.Get(), &started)) {
+    return run;
+  }
   ScopedHandle process(started.hProcess);
   writeEnd.Reset();
 
@@ -92,10 +102,11 @@ CapturedRun RunCaptured(const std::string& commandLine, DWORD timeoutMs) {
 StartedProgram::StartedProgram(const std::string& commandLine, const std::string& workingFolder,
                                bool suspended)
     : job_(MakeKillingJob()) {
-  STARTUPINFOA startup = {};
+  STARTUPINFOW startup = {};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION started = {};
-  if (StartInJob(commandLine, workingFolder.empty() ? nullptr : workingFolder.c_str(), &startup,
+  const std::wstring folder = WideOf(workingFolder, CP_ACP);
+  if (StartInJob(WideOf(commandLine, CP_ACP), folder.empty() ? nullptr : folder.c_str(), &startup,
                  FALSE, job_.Get(), &started, suspended)) {
     process_.Reset(started.hProcess);
     thread_.Reset(started.hThread);

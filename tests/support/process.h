@@ -17,6 +17,9 @@ struct CapturedRun {
 // Runs the command line with both output streams into one pipe and no
 // standard input; waits for the end of the child and everything it started.
 CapturedRun RunCaptured(const std::string& commandLine, DWORD timeoutMs = 60000);
+// The same in UTF-16, started in the working folder (empty: this process's).
+CapturedRun RunCaptured(const std::wstring& commandLine, DWORD timeoutMs,
+                        const std::wstring& workingFolder);
 
 // A program started with its own working folder; ended with its job.
 class StartedProgram {

@@ -133,4 +133,38 @@ TEST(PackRules, AdapterDifferencesNameEachFieldThatDiffers) {
   EXPECT_EQ(AdapterDifferences(cut, longer).size(), 1u);
 }
 
+// The test programs' output is read line by line: UTF-8 where a line is
+// well-formed UTF-8, GBK otherwise. GBK's Chinese is never well-formed UTF-8
+// here, so neither is read as the other.
+TEST(PackRules, WellFormedUtf8AgainstGbkAndBrokenSequences) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    bool wellFormed;
+  };
+  const Case cases[] = {
+      {"empty", "", true},
+      {"ASCII", "[  SKIPPED ] Suite.Name\r\n", true},
+      {"Chinese in UTF-8", "\xE5\x86\x85\xE7\xBD\x91", true},
+      {"four bytes", "\xF0\x9F\x98\x80", true},
+      {"Chinese in GBK", "\xC4\xDA\xCD\xF8", false},
+      {"the title in GBK", "Melvorin \xCD\xF8\xBF\xA8\xC7\xD0\xBB\xBB", false},
+      {"cut at the end", "\xE5\x86", false},
+      {"a lone trail byte", "\x80", false},
+      {"overlong", "\xC0\xAF", false},
+      {"overlong in three", "\xE0\x80\xAF", false},
+      {"a surrogate", "\xED\xA0\x80", false},
+      {"past U+10FFFF", "\xF4\x90\x80\x80", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(IsWellFormedUtf8(c.bytes), c.wellFormed) << c.what;
+}
+
+TEST(PackRules, TheLongFormOfAFullPath) {
+  EXPECT_EQ(ExtendedPath(L"C:\\pack\\test-results\\001.log"), L"\\\\?\\C:\\pack\\test-results\\001.log");
+  EXPECT_EQ(ExtendedPath(L"\\\\server\\share\\pack"), L"\\\\?\\UNC\\server\\share\\pack");
+  EXPECT_EQ(ExtendedPath(L"\\\\?\\C:\\pack"), L"\\\\?\\C:\\pack");
+  EXPECT_EQ(ExtendedPath(L"relative\\001.log"), L"relative\\001.log");
+  EXPECT_EQ(ExtendedPath(L""), L"");
+}
+
 }  // namespace

@@ -1,0 +1,76 @@
+// console_screen FILE: what a tester sees at the end of a pack run that was
+// started as a double-click. It attaches to the console of the running
+// cmd.exe, writes the text of its screen buffer to FILE in UTF-8, line by
+// line without trailing blanks, and says on its first line whether the
+// console window is in front, where the key that ends "pause" would go.
+// Exits with 1 when there is no such console.
+#include <windows.h>
+#include <tlhelp32.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<DWORD> InterpreterProcesses() {
+  std::vector<DWORD> found;
+  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  if (snapshot == INVALID_HANDLE_VALUE) return found;
+  PROCESSENTRY32 entry = {};
+  entry.dwSize = sizeof entry;
+  for (BOOL more = Process32First(snapshot, &entry); more; more = Process32Next(snapshot, &entry)) {
+    if (lstrcmpiA(entry.szExeFile, "cmd.exe") == 0) found.push_back(entry.th32ProcessID);
+  }
+  CloseHandle(snapshot);
+  return found;
+}
+
+std::string Utf8(const std::wstring& wide) {
+  if (wide.empty()) return std::string();
+  const int size = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()),
+                                       nullptr, 0, nullptr, nullptr);
+  std::string bytes(size, '\0');
+  WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), &bytes[0], size,
+                      nullptr, nullptr);
+  return bytes;
+}
+
+std::string ScreenText(HANDLE screen) {
+  CONSOLE_SCREEN_BUFFER_INFO info = {};
+  if (!GetConsoleScreenBufferInfo(screen, &info)) return std::string();
+  std::string text;
+  std::vector<wchar_t> row(info.dwSize.X);
+  for (SHORT y = 0; y <= info.dwCursorPosition.Y; ++y) {
+    DWORD read = 0;
+    ReadConsoleOutputCharacterW(screen, row.data(), info.dwSize.X, COORD{0, y}, &read);
+    std::wstring line(row.data(), read);
+    line.erase(line.find_last_not_of(L' ') + 1);
+    text += Utf8(line) + "\n";
+  }
+  return text;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) return 2;
+  FreeConsole();
+  for (DWORD process : InterpreterProcesses()) {
+    if (!AttachConsole(process)) continue;
+    HANDLE screen = CreateFileA("CONOUT$", GENERIC_READ | GENERIC_WRITE,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
+                                nullptr);
+    const bool inFront = GetConsoleWindow() != nullptr && GetForegroundWindow() == GetConsoleWindow();
+    const std::string text = std::string("in front: ") + (inFront ? "yes" : "no") + "\n" +
+                             ScreenText(screen);
+    CloseHandle(screen);
+    FreeConsole();
+    HANDLE file = CreateFileA(argv[1], GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return 1;
+    DWORD written = 0;
+    WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+    CloseHandle(file);
+    return 0;
+  }
+  return 1;
+}
