@@ -8,11 +8,16 @@
 #include <string>
 #include <vector>
 
+#include "evidence.h"
 #include "netinfo/adapter_inventory.h"
 #include "netinfo/connection_names.h"
 #include "netinfo/network_functions.h"
 
 namespace {
+
+// A connection name as the program gives it, in this PC's OEM code page: on
+// a PC whose code page has no Chinese, a Chinese name has no truer form.
+std::string OemForm(const std::wstring& name) { return BytesOf(name, CP_OEMCP); }
 
 struct FakeAdapter {
   std::string name, description;
@@ -225,7 +230,7 @@ TEST_F(Discovery, EveryFieldOfEveryAdapterInListOrder) {
   const AdapterRecord& a = records[0];
   EXPECT_EQ(a.AdapterName, kGuidA);
   EXPECT_EQ(a.Description, "Intel(R) PRO/1000 MT Network Connection #11");
-  EXPECT_EQ(a.ConnectionName, "本地连接");
+  EXPECT_EQ(a.ConnectionName, OemForm(L"本地连接"));
   EXPECT_EQ(a.Type, 6);
   EXPECT_EQ(a.TypeName, "ETHERNET");
   EXPECT_EQ(a.MacAddress, "00-0C-29-AB-0D-EF");
@@ -355,7 +360,7 @@ TEST_F(Discovery, TheTableHasAnEntryPerInterfaceWhateverTheLookups) {
   EXPECT_EQ(table[0].Index, 11u);
   EXPECT_EQ(table[0].Name, "\\DEVICE\\TCPIP_{11111111-AAAA-4000-8000-00000000000A}");
   EXPECT_EQ(table[0].AdapterGuid, kGuidA);
-  EXPECT_EQ(table[0].FriendlyName, "本地连接");
+  EXPECT_EQ(table[0].FriendlyName, OemForm(L"本地连接"));
   // A failed lookup after a good one leaves its own entry empty.
   EXPECT_EQ(table[1].FriendlyName, "");
   EXPECT_EQ(table[1].AdapterGuid, kGuidB);
