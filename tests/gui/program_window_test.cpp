@@ -78,7 +78,7 @@ INSTANTIATE_TEST_SUITE_P(
     Ways, ProgramClosing,
     testing::Values(Closing{"Esc", [](HWND) { PressKeys({VK_ESCAPE}); }},
                     Closing{"Alt+F4", [](HWND) { PressKeys({VK_MENU, VK_F4}); }},
-                    Closing{"the close button", [](HWND window) { ClickAt(CloseButtonOf(window)); }}),
+                    Closing{"the close button", [](HWND window) { ASSERT_TRUE(ClickOn(window, CloseButtonOf(window))); }}),
     [](const testing::TestParamInfo<Closing>& info) { return Identifier(info.param.how); });
 
 // Started with another working folder, it takes the profile beside itself;
@@ -100,7 +100,7 @@ TEST(Program, SwitchesByTheProfileBesideItWhereverItIsStarted) {
   EXPECT_EQ(AnsweredText(main.bar), "提示信息：");
   SaveWindowScreenshot(main.window, "main-window-before-switch");
 
-  ClickAt(CentreOf(main.intranet));
+  ASSERT_TRUE(ClickOn(main.intranet));
   ASSERT_TRUE(WaitFor([&] { return AnsweredText(main.bar) == "成功信息：内网启动成功！"; }))
       << AnsweredText(main.bar);
   EXPECT_EQ(netsh.Log(),
@@ -187,11 +187,11 @@ TEST(Program, AClickOnTheOtherButtonDuringTheDelayEndsOnThatNetworkAlone) {
   ASSERT_NE(main.window, nullptr);
   ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == main.window; }));
 
-  ClickAt(CentreOf(main.intranet));
+  ASSERT_TRUE(ClickOn(main.intranet));
   // Cleared, the bar is in its simple mode with no text.
   ASSERT_TRUE(WaitFor([&] { return SendMessageA(main.bar, SB_ISSIMPLE, 0, 0) != 0; }))
       << AnsweredText(main.bar);
-  ClickAt(CentreOf(main.extranet));
+  ASSERT_TRUE(ClickOn(main.extranet));
   ASSERT_TRUE(WaitFor([&] { return AnsweredText(main.bar) == "成功信息：外网启动成功！"; }))
       << AnsweredText(main.bar);
   EXPECT_TRUE(WaitFor(

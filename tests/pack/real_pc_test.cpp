@@ -45,7 +45,9 @@ MainControls SettingsOpenedWithAClick(const StartedProgram& program, HWND* setti
       !WaitFor([&] { return GetForegroundWindow() == main.window; })) {
     return main;
   }
-  ClickAt(CentreOf(GetDlgItem(main.window, kSettingsButtonId)));
+  const ::testing::AssertionResult clicked = ClickOn(GetDlgItem(main.window, kSettingsButtonId));
+  EXPECT_TRUE(clicked);
+  if (!clicked) return main;
   HWND opened = WaitForWindow(program.ProcessId(), kSettingsWindowClass, "");
   if (opened != nullptr && WaitFor([&] { return GetForegroundWindow() == opened; })) {
     *settings = opened;
@@ -73,7 +75,7 @@ TEST(RealNetsh, AConnectionThatDoesNotExistFailsTheFirstStepAndNothingMoreRuns) 
 
   // 使用外网 turns the intranet off first.
   const std::string failure = SwitchTextsFor(SwitchDirection::ToExtranet).turningOffFailure;
-  ClickAt(CentreOf(main.extranet));
+  ASSERT_TRUE(ClickOn(main.extranet));
   ASSERT_TRUE(WaitFor([&] { return AnsweredText(main.bar) == failure; }, 60000))
       << AnsweredText(main.bar);
   const DWORD processesAtFailure = program.ProcessesStarted();
@@ -126,7 +128,7 @@ TEST(RealAdapters, EachRowOfTheSettingsListIsWhatWindowsReportsAndNoneIsMissing)
   const MainControls main = SettingsOpenedWithAClick(program, &settings);
   ASSERT_NE(settings, nullptr);
   HWND list = GetDlgItem(settings, kAdapterListId);
-  ClickAt(CentreOf(GetDlgItem(settings, kFillListButtonId)));
+  ASSERT_TRUE(ClickOn(GetDlgItem(settings, kFillListButtonId)));
   ASSERT_TRUE(WaitFor([&] { return ListRows(list) > 0 || adapters.empty(); }, 30000));
   Sleep(500);
 
@@ -202,7 +204,7 @@ TEST(ForegroundLock, TheSettingsWindowHasTheKeyboardAgainAfterItsBox) {
   HWND settings = nullptr;
   const MainControls main = SettingsOpenedWithAClick(program, &settings);
   ASSERT_NE(settings, nullptr);
-  ClickAt(CentreOf(GetDlgItem(settings, kAddIntranetButtonId)));
+  ASSERT_TRUE(ClickOn(GetDlgItem(settings, kAddIntranetButtonId)));
   const MessageBoxSeen box = ReadMessageBox(program.ProcessId());
   ASSERT_NE(box.box, nullptr);
   ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == box.box; }));

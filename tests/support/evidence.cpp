@@ -27,6 +27,8 @@ std::string BytesOf(const std::wstring& wide, unsigned codePage) {
   return bytes;
 }
 
+std::string AnsiOf(const std::string& utf8) { return BytesOf(WideOf(utf8, CP_UTF8), CP_ACP); }
+
 void RecordEvidence(const std::string& utf8Line) {
   // Printed in the ANSI code page, as the rest of what a test prints.
   const std::wstring wide = WideOf(utf8Line, CP_UTF8);

@@ -16,6 +16,10 @@ std::string Utf8Of(const std::string& bytes, unsigned codePage);
 std::wstring WideOf(const std::string& bytes, unsigned codePage);
 std::string BytesOf(const std::wstring& wide, unsigned codePage);
 
+// UTF-8 text in the ANSI code page, in which a test prints what it says: the
+// pack's runner reads a test's output so, and so does a console.
+std::string AnsiOf(const std::string& utf8);
+
 // An environment variable's value in ANSI, empty when it is not set. Read as
 // UTF-16: Wine's GetEnvironmentVariableA cuts a value short by one byte for
 // every double-byte character in it, as in a folder with a Chinese name.
