@@ -20,8 +20,6 @@
 
 namespace {
 
-void Click(HWND control) { ClickAt(CentreOf(control)); }
-
 std::string Off(const std::string& name) {
   return "netsh interface set interface \"" + name + "\" disabled\r\n";
 }
@@ -49,12 +47,12 @@ TEST(EndToEnd, PickBothConnectionsInTheSettingsThenSwitchBothWays) {
   // The settings: list the adapters, add the first row as the intranet and
   // the second as the extranet.
   HWND settingsButton = GetDlgItem(main, kSettingsButtonId);
-  Click(settingsButton);
+  ASSERT_TRUE(ClickOn(settingsButton));
   HWND settings = WaitForWindow(program.ProcessId(), kSettingsWindowClass, "");
   ASSERT_NE(settings, nullptr);
   EXPECT_TRUE(WaitFor([&] { return GetForegroundWindow() == settings; }));
   HWND list = GetDlgItem(settings, kAdapterListId);
-  Click(GetDlgItem(settings, kFillListButtonId));
+  ASSERT_TRUE(ClickOn(GetDlgItem(settings, kFillListButtonId)));
   ASSERT_TRUE(WaitFor([&] { return ListRows(list) >= 2; }));
   const std::string intranet = ListText(list, 0, 1), intranetAdapter = ListText(list, 0, 2);
   const std::string extranet = ListText(list, 1, 1), extranetAdapter = ListText(list, 1, 2);
@@ -71,11 +69,11 @@ TEST(EndToEnd, PickBothConnectionsInTheSettingsThenSwitchBothWays) {
   for (const Add& add : {Add{0, kAddIntranetButtonId, "内网网卡信息添加成功"},
                          Add{1, kAddExtranetButtonId, "外网网卡信息添加成功"}}) {
     SCOPED_TRACE(add.title);
-    ClickAt(ListRowCentre(list, add.row));
+    ASSERT_TRUE(ClickOn(list, ListRowCentre(list, add.row)));
     const std::string adapter = ListText(list, add.row, 2);
     ASSERT_TRUE(WaitFor([&] { return AnsweredText(GetDlgItem(settings, kAdapterEditId)) == adapter; }));
     HWND button = GetDlgItem(settings, add.button);
-    Click(button);
+    ASSERT_TRUE(ClickOn(button));
     const MessageBoxSeen box = ReadMessageBox(program.ProcessId());
     ASSERT_NE(box.box, nullptr);
     EXPECT_EQ(box.title, add.title);
@@ -114,13 +112,13 @@ TEST(EndToEnd, PickBothConnectionsInTheSettingsThenSwitchBothWays) {
   HWND bar = GetDlgItem(main, kMainStatusBarId);
   HWND toIntranet = GetDlgItem(main, kIntranetButtonId);
   HWND toExtranet = GetDlgItem(main, kExtranetButtonId);
-  Click(toIntranet);
+  ASSERT_TRUE(ClickOn(toIntranet));
   ASSERT_TRUE(WaitFor([&] { return AnsweredText(bar) == "成功信息：内网启动成功！"; })) << AnsweredText(bar);
   EXPECT_EQ(netsh.Log(), Off(extranet) + On(intranet));
   EXPECT_FALSE(IsWindowEnabled(toIntranet));
   EXPECT_TRUE(IsWindowEnabled(toExtranet));
 
-  Click(toExtranet);
+  ASSERT_TRUE(ClickOn(toExtranet));
   ASSERT_TRUE(WaitFor([&] { return AnsweredText(bar) == "成功信息：外网启动成功！"; })) << AnsweredText(bar);
   EXPECT_EQ(netsh.Log(), Off(extranet) + On(intranet) + Off(intranet) + On(extranet));
   EXPECT_TRUE(IsWindowEnabled(toIntranet));

@@ -78,8 +78,85 @@ INSTANTIATE_TEST_SUITE_P(
     Ways, ProgramClosing,
     testing::Values(Closing{"Esc", [](HWND) { PressKeys({VK_ESCAPE}); }},
                     Closing{"Alt+F4", [](HWND) { PressKeys({VK_MENU, VK_F4}); }},
-                    Closing{"the close button", [](HWND window) { ClickAt(CloseButtonOf(window)); }}),
+                    Closing{"the close button", [](HWND window) { ASSERT_TRUE(ClickOn(window, CloseButtonOf(window))); }}),
     [](const testing::TestParamInfo<Closing>& info) { return Identifier(info.param.how); });
+
+// A window of the test's own that stands over a control of the program, as
+// the console of a double-clicked test pack once stood over the settings
+// window: it counts the presses of the left button that reach it.
+const char kCoverClass[] = "NetworkSwitcherTestCover";
+const char kCoverTitle[] = "挡在按钮前面的窗口";
+LONG pressesOnCover = 0;
+
+LRESULT CALLBACK CoverProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_LBUTTONDOWN) ++pressesOnCover;
+  return DefWindowProcA(window, message, wParam, lParam);
+}
+
+HWND CoverOver(HWND control) {
+  WNDCLASSA windowClass = {};
+  windowClass.lpfnWndProc = CoverProcedure;
+  windowClass.hInstance = GetModuleHandleA(nullptr);
+  windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+  windowClass.lpszClassName = kCoverClass;
+  RegisterClassA(&windowClass);  // fails harmlessly when a repeat has it already
+  RECT place;
+  GetWindowRect(control, &place);
+  InflateRect(&place, 10, 10);
+  return CreateWindowExA(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, kCoverClass, kCoverTitle,
+                         WS_POPUP | WS_BORDER | WS_VISIBLE, place.left, place.top,
+                         place.right - place.left, place.bottom - place.top, nullptr, nullptr,
+                         GetModuleHandleA(nullptr), nullptr);
+}
+
+// Delivers what reaches the test's own windows for a while: a press that the
+// cover took would be counted by then.
+void DeliverOwnMessagesFor(DWORD milliseconds) {
+  const DWORD start = GetTickCount();
+  while (GetTickCount() - start < milliseconds) {
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
+    Sleep(10);
+  }
+}
+
+// A click meant for "设置" while a window stands over it is not made: the
+// click helper says what is in the way, the cover gets no press and no
+// settings window opens. With the cover gone, the same click opens them.
+TEST(ClickOnACoveredControl, IsNotMadeAndNamesTheWindowInTheWay) {
+  RunningProgram running;
+  ASSERT_TRUE(running.program.Started());
+  ASSERT_NE(running.main, nullptr);
+  ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == running.main; }));
+  HWND button = GetDlgItem(running.main, kSettingsButtonId);
+  HWND cover = CoverOver(button);
+  ASSERT_NE(cover, nullptr);
+  DeliverOwnMessagesFor(300);
+  ASSERT_EQ(WindowFromPoint(CentreOf(button)), cover);
+  pressesOnCover = 0;
+
+  const ::testing::AssertionResult clicked = ClickOn(button);
+  DeliverOwnMessagesFor(500);
+  EXPECT_FALSE(clicked);
+  const std::string said = clicked.message();
+  EXPECT_NE(said.find(std::string("class \"") + kCoverClass + "\""), std::string::npos) << said;
+  EXPECT_NE(said.find(std::string("title \"") + kCoverTitle + "\""), std::string::npos) << said;
+  EXPECT_NE(said.find("process " + std::to_string(GetCurrentProcessId())), std::string::npos)
+      << said;
+  EXPECT_NE(said.find("not a console window"), std::string::npos) << said;
+  EXPECT_EQ(pressesOnCover, 0) << "the click was made, and the cover took it";
+  EXPECT_EQ(WaitForWindow(running.program.ProcessId(), kSettingsWindowClass, "", 1000), nullptr);
+
+  DestroyWindow(cover);
+  DeliverOwnMessagesFor(300);
+  EXPECT_TRUE(ClickOn(button));
+  HWND settings = WaitForWindow(running.program.ProcessId(), kSettingsWindowClass, "");
+  EXPECT_NE(settings, nullptr);
+  if (settings != nullptr) PostMessageA(settings, WM_CLOSE, 0, 0);
+  EXPECT_TRUE(WaitFor([&] { return settings == nullptr || !IsWindow(settings); }));
+  PostMessageA(running.main, WM_CLOSE, 0, 0);
+  EXPECT_EQ(running.program.WaitForExit(20000), 0u);
+}
 
 // Started with another working folder, it takes the profile beside itself;
 // a real click on "使用内网" switches with the stand-in netsh.
@@ -100,7 +177,7 @@ TEST(Program, SwitchesByTheProfileBesideItWhereverItIsStarted) {
   EXPECT_EQ(AnsweredText(main.bar), "提示信息：");
   SaveWindowScreenshot(main.window, "main-window-before-switch");
 
-  ClickAt(CentreOf(main.intranet));
+  ASSERT_TRUE(ClickOn(main.intranet));
   ASSERT_TRUE(WaitFor([&] { return AnsweredText(main.bar) == "成功信息：内网启动成功！"; }))
       << AnsweredText(main.bar);
   EXPECT_EQ(netsh.Log(),
@@ -187,11 +264,11 @@ TEST(Program, AClickOnTheOtherButtonDuringTheDelayEndsOnThatNetworkAlone) {
   ASSERT_NE(main.window, nullptr);
   ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == main.window; }));
 
-  ClickAt(CentreOf(main.intranet));
+  ASSERT_TRUE(ClickOn(main.intranet));
   // Cleared, the bar is in its simple mode with no text.
   ASSERT_TRUE(WaitFor([&] { return SendMessageA(main.bar, SB_ISSIMPLE, 0, 0) != 0; }))
       << AnsweredText(main.bar);
-  ClickAt(CentreOf(main.extranet));
+  ASSERT_TRUE(ClickOn(main.extranet));
   ASSERT_TRUE(WaitFor([&] { return AnsweredText(main.bar) == "成功信息：外网启动成功！"; }))
       << AnsweredText(main.bar);
   EXPECT_TRUE(WaitFor(

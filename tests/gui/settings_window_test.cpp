@@ -235,7 +235,7 @@ TEST_F(SettingsWindowTest, OnlyAClickOnARowFillsTheBoxes) {
     const std::string firstName = ListCellText(list, 0, 1);
     const std::string firstAdapter = ListCellText(list, 0, 2);
 
-    ClickAt(ListRowCentre(list, 0));
+    ASSERT_TRUE(ClickOn(list, ListRowCentre(list, 0)));
     ASSERT_TRUE(WaitFor([&] { return WindowText(adapter) == firstAdapter; }));
     EXPECT_EQ(WindowText(connection), firstName);
 
@@ -250,9 +250,15 @@ TEST_F(SettingsWindowTest, OnlyAClickOnARowFillsTheBoxes) {
     HWND header = reinterpret_cast<HWND>(SendMessageA(list, LVM_GETHEADER, 0, 0));
     RECT column = {};
     SendMessageA(header, HDM_GETITEMRECT, 2, reinterpret_cast<LPARAM>(&column));
+    // The column runs on past the list's right edge, where the "获取网卡"
+    // button stands: the click goes to the part of it that shows.
+    RECT shown;
+    GetClientRect(header, &shown);
+    column.right = std::min(column.right, shown.right);
+    ASSERT_LT(column.left + 10, column.right) << "no part of the column shows";
     POINT onHeader = {(column.left + column.right) / 2, (column.top + column.bottom) / 2};
     ClientToScreen(header, &onHeader);
-    ClickAt(onHeader);
+    ASSERT_TRUE(ClickOn(header, onHeader));
     Sleep(300);
     EXPECT_EQ(ListCellText(list, 0, 2), firstAdapter);
     EXPECT_EQ(ListCellText(list, 0, 0), "1");
@@ -264,7 +270,7 @@ TEST_F(SettingsWindowTest, OnlyAClickOnARowFillsTheBoxes) {
     POINT below = {20, client.bottom - 10};
     ClientToScreen(list, &below);
     ASSERT_LT(ListRowCentre(list, rows - 1).y, below.y - 10) << "no room below the rows";
-    ClickAt(below);
+    ASSERT_TRUE(ClickOn(list, below));
     ASSERT_TRUE(WaitFor([&] { return WindowText(adapter).empty(); }));
     EXPECT_EQ(WindowText(connection), "");
     EXPECT_EQ(FirstSelectedListRow(list), -1);
@@ -283,9 +289,7 @@ TEST_F(SettingsWindowTest, AddsBothSidesAsTheBoxesHoldThem) {
 
     // Typed by hand: stored byte for byte, and both boxes empty afterwards.
     SetWindowTextA(Item(settings, kConnectionEditId), "无线网络连接");
-    RECT edit;
-    GetWindowRect(Item(settings, kAdapterEditId), &edit);
-    ClickAt(POINT{(edit.left + edit.right) / 2, (edit.top + edit.bottom) / 2});
+    ASSERT_TRUE(ClickOn(Item(settings, kAdapterEditId)));
     Sleep(200);
     PressKeys({'L'});
     PressKeys({'A'});
@@ -419,7 +423,7 @@ TEST_F(SettingsWindowTest, AfterEitherBoxTheKeyboardIsBackInTheSettingsWindow) {
         ASSERT_TRUE(CreateDirectoryA(profile.c_str(), nullptr));
       }
       HWND button = Item(settings, c.button);
-      ClickAt(CentreOf(button));
+      ASSERT_TRUE(ClickOn(button));
       const MessageBoxSeen box = ReadMessageBox(GetCurrentProcessId());
       ASSERT_NE(box.box, nullptr);
       EXPECT_EQ(box.title, c.title);

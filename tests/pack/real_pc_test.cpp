@@ -45,7 +45,9 @@ MainControls SettingsOpenedWithAClick(const StartedProgram& program, HWND* setti
       !WaitFor([&] { return GetForegroundWindow() == main.window; })) {
     return main;
   }
-  ClickAt(CentreOf(GetDlgItem(main.window, kSettingsButtonId)));
+  const ::testing::AssertionResult clicked = ClickOn(GetDlgItem(main.window, kSettingsButtonId));
+  EXPECT_TRUE(clicked);
+  if (!clicked) return main;
   HWND opened = WaitForWindow(program.ProcessId(), kSettingsWindowClass, "");
   if (opened != nullptr && WaitFor([&] { return GetForegroundWindow() == opened; })) {
     *settings = opened;
@@ -73,7 +75,7 @@ TEST(RealNetsh, AConnectionThatDoesNotExistFailsTheFirstStepAndNothingMoreRuns) 
 
   // 使用外网 turns the intranet off first.
   const std::string failure = SwitchTextsFor(SwitchDirection::ToExtranet).turningOffFailure;
-  ClickAt(CentreOf(main.extranet));
+  ASSERT_TRUE(ClickOn(main.extranet));
   ASSERT_TRUE(WaitFor([&] { return AnsweredText(main.bar) == failure; }, 60000))
       << AnsweredText(main.bar);
   const DWORD processesAtFailure = program.ProcessesStarted();
@@ -126,7 +128,7 @@ TEST(RealAdapters, EachRowOfTheSettingsListIsWhatWindowsReportsAndNoneIsMissing)
   const MainControls main = SettingsOpenedWithAClick(program, &settings);
   ASSERT_NE(settings, nullptr);
   HWND list = GetDlgItem(settings, kAdapterListId);
-  ClickAt(CentreOf(GetDlgItem(settings, kFillListButtonId)));
+  ASSERT_TRUE(ClickOn(GetDlgItem(settings, kFillListButtonId)));
   ASSERT_TRUE(WaitFor([&] { return ListRows(list) > 0 || adapters.empty(); }, 30000));
   Sleep(500);
 
@@ -192,6 +194,33 @@ TEST(SystemFiles, TheInterpreterNetshAndTheRouterLibraryAre32BitFiles) {
   }
 }
 
+// A window as a person knows it again, in UTF-8: its class and its title.
+std::string Recognised(HWND window) {
+  if (window == nullptr) return "no window";
+  return WindowClass(window) + " \"" + Utf8Of(WindowText(window), CP_ACP) + "\"";
+}
+
+bool IsIn(HWND focus, HWND window) {
+  return focus != nullptr && (focus == window || IsChild(window, focus));
+}
+
+bool KeyboardIsIn(HWND settings) {
+  return GetForegroundWindow() == settings && IsIn(FocusInThreadOf(settings), settings);
+}
+
+// What was in front and where the focus was, for the skip under Wine, which
+// the tester reads in the Chinese report.
+std::string FoundInChinese(HWND front, HWND focus, HWND settings) {
+  std::string found = front == settings   ? u8"设置窗口又在前面"
+                      : front == nullptr  ? u8"没有窗口在前面"
+                                          : u8"在前面的是 " + Recognised(front) + u8"，不是设置窗口";
+  if (focus == nullptr) return found + u8"，设置窗口的线程里没有焦点";
+  if (IsIn(focus, settings)) {
+    return found + u8"，焦点在它的 " + Recognised(focus) + u8" 上";
+  }
+  return found + u8"，焦点在 " + Recognised(focus) + u8" 上，不在设置窗口里";
+}
+
 // The settings window's "添加内网" box, dismissed with Enter, gives the
 // keyboard back to the settings window, in the program as its own process.
 // On Windows the box's end is where the foreground lock could leave another
@@ -202,16 +231,25 @@ TEST(ForegroundLock, TheSettingsWindowHasTheKeyboardAgainAfterItsBox) {
   HWND settings = nullptr;
   const MainControls main = SettingsOpenedWithAClick(program, &settings);
   ASSERT_NE(settings, nullptr);
-  ClickAt(CentreOf(GetDlgItem(settings, kAddIntranetButtonId)));
+  ASSERT_TRUE(ClickOn(GetDlgItem(settings, kAddIntranetButtonId)));
   const MessageBoxSeen box = ReadMessageBox(program.ProcessId());
   ASSERT_NE(box.box, nullptr);
   ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == box.box; }));
   PressKeys({VK_RETURN});
   ASSERT_TRUE(WaitFor([&] { return !IsWindow(box.box); }));
-  EXPECT_TRUE(WaitFor([&] { return GetForegroundWindow() == settings; }))
-      << "in front: " << WindowClass(GetForegroundWindow());
+  // The window comes to the front first; its thread sets the focus a moment
+  // later, when it handles the activation, so one look may fall in between.
+  WaitFor([&] { return KeyboardIsIn(settings); });
+  HWND front = GetForegroundWindow();
   HWND focus = FocusInThreadOf(settings);
-  EXPECT_TRUE(focus == settings || IsChild(settings, focus)) << WindowClass(focus);
+  EXPECT_EQ(front, settings) << "in front: " << Recognised(front);
+  EXPECT_TRUE(IsIn(focus, settings))
+      << "focus: " << Recognised(focus);
+  // Told before the windows go, which have no class or title afterwards.
+  const std::string found = FoundInChinese(front, focus, settings);
+  RecordEvidence("in front after the box: " +
+                 (front == settings ? "the settings window" : Recognised(front)));
+  RecordEvidence("focus in the settings window's thread: " + Recognised(focus));
   DWORD lockTimeout = 0;
   SystemParametersInfoA(SPI_GETFOREGROUNDLOCKTIMEOUT, 0, &lockTimeout, 0);
   RecordEvidence("foreground lock time-out: " + std::to_string(lockTimeout) + " ms");
@@ -223,8 +261,7 @@ TEST(ForegroundLock, TheSettingsWindowHasTheKeyboardAgainAfterItsBox) {
   // Wine lets any process bring its window to the front: what passed here
   // proves nothing of Windows' lock.
   if (RunningUnderWine()) {
-    GTEST_SKIP() << "Wine cannot answer this: it has no foreground lock (the steps ran and "
-                    "the settings window had the keyboard again)";
+    GTEST_SKIP() << u8"Wine 没有前台锁，这里证明不了 Windows 的行为：这次" + found + u8"。";
   }
 }
 

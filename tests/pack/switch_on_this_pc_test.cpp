@@ -160,7 +160,9 @@ std::string RequestValue(const std::string& file, const char* key) {
 // ended, with a failure or with the turning-on's success.
 std::string SwitchWithAClick(HWND button, HWND bar, SwitchDirection direction) {
   const SwitchTexts& texts = SwitchTextsFor(direction);
-  ClickAt(CentreOf(button));
+  const ::testing::AssertionResult clicked = ClickOn(button);
+  EXPECT_TRUE(clicked);
+  if (!clicked) return std::string();
   std::string shown;
   WaitFor(
       [&] {

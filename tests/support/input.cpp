@@ -1,5 +1,60 @@
 #include "input.h"
 
+#include <string>
+
+#include "evidence.h"
+#include "window_probe.h"
+
+namespace {
+
+void ClickAt(POINT at) {
+  INPUT inputs[3] = {};
+  for (INPUT& input : inputs) {
+    input.type = INPUT_MOUSE;
+    input.mi.dx = MulDiv(at.x, 65536, GetSystemMetrics(SM_CXSCREEN)) + 1;
+    input.mi.dy = MulDiv(at.y, 65536, GetSystemMetrics(SM_CYSCREEN)) + 1;
+    input.mi.dwFlags = MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_MOVE;
+  }
+  inputs[1].mi.dwFlags |= MOUSEEVENTF_LEFTDOWN;
+  inputs[2].mi.dwFlags |= MOUSEEVENTF_LEFTUP;
+  SendInput(3, inputs, sizeof(INPUT));
+}
+
+// WindowFromPoint passes over a disabled control for its parent, where the
+// click then goes: that is still the target's own window, nothing in its way.
+bool ClickReaches(HWND hit, HWND target, POINT at) {
+  if (hit == target || IsChild(target, hit)) return true;
+  RECT place;
+  return IsChild(hit, target) && IsWindowVisible(target) && GetWindowRect(target, &place) &&
+         PtInRect(&place, at);
+}
+
+// Class, title, process and whether it is a console, in UTF-8.
+std::string Described(HWND window) {
+  if (window == nullptr) return "no window";
+  DWORD processId = 0;
+  GetWindowThreadProcessId(window, &processId);
+  const std::string className = WindowClass(window);
+  std::string said = "class \"" + className + "\", title \"" + Utf8Of(WindowText(window), CP_ACP) +
+                     "\", process " + std::to_string(processId);
+  if (processId == GetCurrentProcessId()) said += " (this test's own)";
+  said += className == "ConsoleWindowClass" ? ", a console window" : ", not a console window";
+  return said;
+}
+
+// A control is named with the top-level window it belongs to.
+std::string DescribedWithTopLevel(HWND window) {
+  HWND top = window != nullptr ? GetAncestor(window, GA_ROOT) : nullptr;
+  if (top == nullptr || top == window) return Described(window);
+  return Described(window) + ", inside the top-level window with " + Described(top);
+}
+
+std::string PointText(POINT at) {
+  return "(" + std::to_string(at.x) + ", " + std::to_string(at.y) + ")";
+}
+
+}  // namespace
+
 void PressKeys(const std::vector<WORD>& keys) {
   std::vector<INPUT> inputs;
   for (WORD key : keys) {
@@ -18,15 +73,21 @@ void PressKeys(const std::vector<WORD>& keys) {
   SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
 }
 
-void ClickAt(POINT at) {
-  INPUT inputs[3] = {};
-  for (INPUT& input : inputs) {
-    input.type = INPUT_MOUSE;
-    input.mi.dx = MulDiv(at.x, 65536, GetSystemMetrics(SM_CXSCREEN)) + 1;
-    input.mi.dy = MulDiv(at.y, 65536, GetSystemMetrics(SM_CYSCREEN)) + 1;
-    input.mi.dwFlags = MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_MOVE;
+::testing::AssertionResult ClickOn(HWND target) { return ClickOn(target, CentreOf(target)); }
+
+::testing::AssertionResult ClickOn(HWND target, POINT at) {
+  if (target == nullptr || !IsWindow(target)) {
+    return ::testing::AssertionFailure() << "not clicked at " << PointText(at)
+                                         << ": the window meant is gone";
   }
-  inputs[1].mi.dwFlags |= MOUSEEVENTF_LEFTDOWN;
-  inputs[2].mi.dwFlags |= MOUSEEVENTF_LEFTUP;
-  SendInput(3, inputs, sizeof(INPUT));
+  HWND hit = WindowFromPoint(at);
+  if (!ClickReaches(hit, target, at)) {
+    // In UTF-8, as the pack's runner reads a line that is well-formed UTF-8.
+    const std::string said = "not clicked at " + PointText(at) + ": it was meant for " +
+                             DescribedWithTopLevel(target) + "; in the way there is " +
+                             DescribedWithTopLevel(hit);
+    return ::testing::AssertionFailure() << said;
+  }
+  ClickAt(at);
+  return ::testing::AssertionSuccess();
 }

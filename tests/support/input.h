@@ -6,10 +6,17 @@
 
 #include <vector>
 
+#include <gtest/gtest.h>
+
 // Presses the keys in order and releases them in reverse: {VK_MENU, VK_F4}
 // is Alt+F4.
 void PressKeys(const std::vector<WORD>& keys);
 
-// Moves the pointer to the point of the screen, then presses and releases
-// the left button there.
-void ClickAt(POINT at);
+// Moves the pointer to the centre of the target and presses and releases the
+// left button there, but only when the target, or a window inside it, is
+// what lies at that point. A console window or any other window that stands
+// over the target would take the click; then nothing is clicked, and the
+// result says what is in the way.
+::testing::AssertionResult ClickOn(HWND target);
+// The same at a point of the target other than its centre, on the screen.
+::testing::AssertionResult ClickOn(HWND target, POINT at);
