@@ -105,8 +105,8 @@ TEST(RealNetsh, AConnectionThatDoesNotExistFailsTheFirstStepAndNothingMoreRuns) 
 TEST(RealAdapters, EachRowOfTheSettingsListIsWhatWindowsReportsAndNoneIsMissing) {
   const bool standin = SystemRouterLibraryIsTheStandin();
   if (!standin && RunningUnderWine()) {
-    GTEST_SKIP() << "Wine cannot answer this: its mprapi.dll has no MprConfigGetFriendlyName, "
-                    "so the program cannot list adapters here";
+    GTEST_SKIP() << "Wine 回答不了这一项：它的 mprapi.dll 没有 MprConfigGetFriendlyName，"
+                    "程序在这里列不出网卡";
   }
   const std::vector<WindowsAdapter> adapters = AdaptersAsWindowsReports();
   // The suite's stand-in router library names connections as it is told:

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "evidence.h"
 #include "paths.h"
 #include "platform/library_binding.h"
 #include "process.h"
@@ -75,9 +76,28 @@ TEST(FaultPolicy, WithoutThePolicyFunctionsNothingHappens) {
   FreeBoundLibraries();
 }
 
+// Long enough for any PC; a process that something holds fails in bounded time.
+constexpr DWORD kFaultingWindowTimeLimit = 20000;
+
 CapturedRun RunFaultingWindow(const std::string& fault) {
-  return RunCaptured("\"" + FixtureFolder() + "faulting_window.exe\" " + fault, 20000);
+  return RunCaptured("\"" + FixtureFolder() + "faulting_window.exe\" " + fault,
+                     kFaultingWindowTimeLimit);
 }
+
+// The fixture's line of what WerSetFlags answered, for the report: where a
+// box held the process all the same, it says what the fixture had asked.
+void RecordWerAnswer(const std::string& fault, const CapturedRun& run) {
+  const std::string::size_type start = run.output.find("WerSetFlags");
+  const std::string line = start == std::string::npos
+                               ? "(none)"
+                               : run.output.substr(start, run.output.find('\r', start) - start);
+  RecordEvidence(fault + ": " + Utf8Of(line, CP_ACP));
+}
+
+// What a run that did not end says, to the tester: on Windows a fault goes to
+// Windows Error Reporting, whose box waits for a person.
+const char kHeldByAnErrorReportBox[] =
+    "没有在时限内结束：可能是 Windows 错误报告（WER）的“……已停止工作”框拿住了它";
 
 // The fixture's window procedure runs under the program's fault handler, as
 // the program's own procedures do, and goes wrong while DestroyWindow calls
@@ -97,7 +117,8 @@ TEST(FaultPolicy, AFaultUnderAWindowProcedureEndsTheProgramWithItsCodeAndAHandle
   };
   for (const Case& c : cases) {
     const CapturedRun run = RunFaultingWindow(c.fault);
-    ASSERT_TRUE(run.finished) << c.fault << "\n" << run.output;
+    RecordWerAnswer(c.fault, run);
+    ASSERT_TRUE(run.finished) << c.fault << ": " << kHeldByAnErrorReportBox << "\n" << run.output;
     EXPECT_EQ(run.exitCode, c.exitCode) << c.fault << "\n" << run.output;
     EXPECT_NE(run.output.find("destroying"), std::string::npos) << c.fault << "\n" << run.output;
     EXPECT_EQ(run.output.find("went on") != std::string::npos, c.exitCode == 0)
@@ -120,11 +141,16 @@ TEST(WindowLifetime, AWindowDestroyedOutsideItsHandlersEndsItsStateWithItsLastHo
 
 // The hold that ends last finds its state poisoned and ends the program at
 // once, past the callback of DestroyWindow that would swallow an exception,
-// without the fault handler.
+// without the fault handler. RaiseFailFastException goes to Windows Error
+// Reporting, and its documentation says nothing of the error mode that keeps
+// WER's box away: so the fixture asks WER itself for no box.
 TEST(WindowLifetime, AStateFreedWhileItsHandlerHoldsItEndsTheProgramAtOnce) {
   ScopedEnvironment heapUnchecked("WINEDEBUG", kWineDebugWithoutHeapChecks);
   const CapturedRun run = RunFaultingWindow("unguarded-state-freed-while-held");
-  ASSERT_TRUE(run.finished) << run.output;
+  RecordWerAnswer("unguarded-state-freed-while-held", run);
+  ASSERT_TRUE(run.finished) << kHeldByAnErrorReportBox << "\n" << run.output;
+  EXPECT_NE(run.output.find("WerSetFlags"), std::string::npos)
+      << "the fixture did not ask Windows Error Reporting for no box\n" << run.output;
   EXPECT_EQ(run.exitCode, kStatusFailFastException) << run.output;
   EXPECT_NE(run.output.find("destroying"), std::string::npos) << run.output;
   EXPECT_EQ(run.output.find("went on"), std::string::npos) << run.output;
