@@ -53,9 +53,8 @@ std::string WhyTheyDiffer() {
          std::to_string(ansi) + "，应为 936）";
 }
 
-// The evidence is UTF-8 and the report keeps it as it is, where the failure
-// message goes through the ANSI code page, which on such a PC has no Chinese:
-// so the reason goes into the evidence too, taken from its GBK bytes as 936.
+// What was read goes into the evidence, in UTF-8, beside what it should be;
+// the test's own words are GBK bytes whatever the PC, hence 936.
 bool ExpectShown(const std::string& what, const std::wstring& read, const std::string& gbk) {
   const std::wstring expected = AsChinese(gbk);
   const bool same = read == expected;
