@@ -96,7 +96,7 @@ TEST(ProgramTexts, TheWindowShowsItsChineseTextsOnThisPc) {
   allShown &= ExpectShown("status bar at start", initialStatus, InitialStatusPane().text);
 
   ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == main.window; }));
-  ClickAt(CentreOf(main.extranet));
+  ASSERT_TRUE(ClickOn(main.extranet));
   // Whatever the code pages, the text changes from the first one.
   ASSERT_TRUE(WaitFor([&] { return WideAnswer(main.bar) != initialStatus; }))
       << BytesOf(WideAnswer(main.bar), CP_UTF8);

@@ -77,6 +77,22 @@ TEST_F(NetshStandin, RefusesWhatNetshWouldRefuse) {
   EXPECT_NE(Log().find("firewall show state"), std::string::npos);
 }
 
+// A connection that cannot be turned on, for the pack's failing switch: the
+// change is refused with an error text, the other one still goes through.
+TEST_F(NetshStandin, RefusesTheChangeItIsToldToRefuse) {
+  netsh_.Connections("本地连接=disabled\r\n外网 连接=enabled\r\n[standin]\r\nrefuse=enabled\r\n");
+  const CapturedRun on = Netsh("interface set interface \"本地连接\" enabled");
+  EXPECT_EQ(on.exitCode, 1u);
+  EXPECT_GT(on.output.size(), 4u);
+  const CapturedRun off = Netsh("interface set interface \"外网 连接\" disabled");
+  EXPECT_EQ(off.exitCode, 0u);
+  EXPECT_EQ(off.output, "\r\n");
+  const std::vector<InterfaceRow> rows = ParseInterfaceTable(Netsh("interface show interface").output);
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(AdminStateOf(rows[0].adminState), AdminState::Disabled);
+  EXPECT_EQ(AdminStateOf(rows[1].adminState), AdminState::Disabled);
+}
+
 struct ScriptCase {
   const char* script;
   std::string output;
