@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "evidence.h"
 #include "identifier.h"
 #include "input.h"
 #include "installed_program.h"
@@ -140,7 +141,8 @@ TEST(ClickOnACoveredControl, IsNotMadeAndNamesTheWindowInTheWay) {
   EXPECT_FALSE(clicked);
   const std::string said = clicked.message();
   EXPECT_NE(said.find(std::string("class \"") + kCoverClass + "\""), std::string::npos) << said;
-  EXPECT_NE(said.find(std::string("title \"") + kCoverTitle + "\""), std::string::npos) << said;
+  // The message is UTF-8, the title the test gave is GBK.
+  EXPECT_NE(said.find("title \"" + Utf8Of(kCoverTitle, CP_ACP) + "\""), std::string::npos) << said;
   EXPECT_NE(said.find("process " + std::to_string(GetCurrentProcessId())), std::string::npos)
       << said;
   EXPECT_NE(said.find("not a console window"), std::string::npos) << said;
