@@ -177,10 +177,9 @@ void MinimiseConsole() {
 // for "pause" to take, or the window would close before the summary is read.
 void BringBackConsole() {
   HWND console = GetConsoleWindow();
-  if (console != nullptr && IsIconic(console)) {
-    ShowWindow(console, SW_RESTORE);
-    SetForegroundWindow(console);
-  }
+  if (console == nullptr) return;
+  if (IsIconic(console)) ShowWindow(console, SW_RESTORE);
+  SetForegroundWindow(console);
 }
 
 void ForgetPressedKeys() { FlushConsoleInputBuffer(GetStdHandle(STD_INPUT_HANDLE)); }

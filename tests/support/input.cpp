@@ -29,6 +29,13 @@ bool ClickReaches(HWND hit, HWND target, POINT at) {
          PtInRect(&place, at);
 }
 
+// Windows' console window, or the one of the console that this test shares
+// with the pack's runner (Wine's console has a class of its own).
+bool IsConsole(HWND window, const std::string& className) {
+  return className == "ConsoleWindowClass" ||
+         (GetConsoleWindow() != nullptr && GetAncestor(window, GA_ROOT) == GetConsoleWindow());
+}
+
 // Class, title, process and whether it is a console, in UTF-8.
 std::string Described(HWND window) {
   if (window == nullptr) return "no window";
@@ -38,7 +45,7 @@ std::string Described(HWND window) {
   std::string said = "class \"" + className + "\", title \"" + Utf8Of(WindowText(window), CP_ACP) +
                      "\", process " + std::to_string(processId);
   if (processId == GetCurrentProcessId()) said += " (this test's own)";
-  said += className == "ConsoleWindowClass" ? ", a console window" : ", not a console window";
+  said += IsConsole(window, className) ? ", a console window" : ", not a console window";
   return said;
 }
 
