@@ -2,8 +2,10 @@
 // Windows a crash goes to Windows Error Reporting, whose "已停止工作" box
 // holds the process until someone closes it, unless the process's error mode
 // has SEM_NOGPFAULTERRORBOX. The pack's runner sets that mode, with
-// SEM_FAILCRITICALERRORS, and Windows hands a process's error mode down to
-// the processes it starts: so a program that a test starts has it too.
+// SEM_FAILCRITICALERRORS, before it starts anything, and gtest sets both in
+// every test program as it starts its tests; Windows hands a process's error
+// mode down to the processes it starts: so a program that a test starts, the
+// one that crashes, has it too.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -34,10 +36,6 @@ TEST(CrashReports, AProgramThatATestStartsInheritsTheErrorModeWithoutTheFaultBox
   RecordEvidence("error mode of the test program: " + ModeText(GetErrorMode()) +
                  "; of a program it started: " + ModeText(started));
 
-  // Without the runner nobody set the mode: a run by ctest, say.
-  if (EnvironmentText("NETWORKSWITCHER_EVIDENCE").empty()) {
-    GTEST_SKIP() << "不是由测试包的运行程序启动的：没有谁设置错误模式，读到的模式说明不了什么";
-  }
   if (RunningUnderWine()) {
     GTEST_SKIP() << "Wine 不把错误模式传给子进程，也不理会它：这里读到的模式说明不了 Windows "
                     "上的情况（读到的已记录）";

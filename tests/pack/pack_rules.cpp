@@ -88,6 +88,13 @@ bool IsWellFormedUtf8(const std::string& bytes) {
   return true;
 }
 
+bool ReadsAsUtf8(const std::string& line) {
+  for (unsigned char byte : line) {
+    if (byte >= 0xC2 && byte <= 0xDF) return false;  // leads a two-byte character
+  }
+  return IsWellFormedUtf8(line);
+}
+
 std::wstring ExtendedPath(const std::wstring& fullPath) {
   if (fullPath.compare(0, 4, L"\\\\?\\") == 0) return fullPath;
   if (fullPath.size() >= 3 && fullPath[1] == L':' && fullPath[2] == L'\\') {

@@ -21,10 +21,15 @@ std::vector<PackedProgram> ParsePackList(const std::string& text);
 // the comments of parameterized tests are dropped.
 std::vector<std::string> ListedTestNames(const std::string& listing);
 
-// True when the bytes are well-formed UTF-8 (ASCII is). The test programs
-// write their own words in GBK and what the pack's texts hand them in UTF-8:
-// a line is read as UTF-8 when it is well-formed, otherwise as GBK.
+// True when the bytes are well-formed UTF-8 (ASCII is).
 bool IsWellFormedUtf8(const std::string& bytes);
+
+// The test programs write their own words in GBK and what the pack's texts
+// hand them in UTF-8, which is Chinese in three bytes a character or ASCII.
+// A line is read as UTF-8 when it is well-formed UTF-8 without a two-byte
+// character: many a GBK pair is one (一 is D2 BB), no line of GBK Chinese
+// seen here is well-formed UTF-8 in three-byte characters alone.
+bool ReadsAsUtf8(const std::string& line);
 
 // The form of a full path that Windows' file functions take past MAX_PATH:
 // "C:\a" as "\\?\C:\a", "\\server\share" as "\\?\UNC\server\share"; a path

@@ -24,7 +24,11 @@
 
 namespace {
 
-constexpr DWORD kTestTimeoutMs = 180000;
+// Longer than the switch test's own waits together (two steps, the end of
+// the program, the commands that put the connections back), so that it is
+// never ended before it has put them back.
+constexpr DWORD kTestTimeoutMs = 420000;
+constexpr char kSwitchTestSuite[] = "SwitchOnThisPc.";
 constexpr char kSwitchRequestName[] = "切换测试.ini";
 constexpr char kReportName[] = "测试报告.txt";
 constexpr char kOwnCheckName[] = "TestPack.LeavesNoProcessOfItsOwnRunning";
@@ -46,7 +50,7 @@ std::string Utf8FromTestOutput(const std::string& output) {
     std::string::size_type end = output.find('\n', start);
     end = end == std::string::npos ? output.size() : end + 1;
     const std::string line = output.substr(start, end - start);
-    text += IsWellFormedUtf8(line) ? line : Utf8Of(line, 936);
+    text += ReadsAsUtf8(line) ? line : Utf8Of(line, 936);
     start = end;
   }
   return text;
@@ -120,6 +124,12 @@ void RemoveTreeAt(const std::wstring& folder) {
   RemoveDirectoryW(ExtendedPath(folder).c_str());
 }
 
+std::wstring WithoutLongForm(const std::wstring& path) {
+  if (path.compare(0, 8, L"\\\\?\\UNC\\") == 0) return L"\\\\" + path.substr(8);
+  if (path.compare(0, 4, L"\\\\?\\") == 0) return path.substr(4);
+  return path;
+}
+
 // A path that CreateProcess takes as a program or a working folder, and
 // that a test program, which works in ANSI, can spell: itself where the ANSI
 // code page can and it is below MAX_PATH, otherwise its short form where the
@@ -134,8 +144,15 @@ std::wstring StartablePath(const std::wstring& path) {
   const DWORD length = GetShortPathNameW(ExtendedPath(path).c_str(), shortPath.data(),
                                          static_cast<DWORD>(shortPath.size()));
   if (length == 0 || length >= shortPath.size()) return path;
-  std::wstring result(shortPath.data(), length);
-  return result.compare(0, 4, L"\\\\?\\") == 0 ? result.substr(4) : result;
+  return WithoutLongForm(std::wstring(shortPath.data(), length));
+}
+
+// Whether a test program, which works in ANSI, can be given the folder at all.
+bool SpellableForTests(const std::wstring& folder) {
+  BOOL lossy = FALSE;
+  WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, StartablePath(folder).c_str(), -1, nullptr, 0,
+                      nullptr, &lossy);
+  return !lossy;
 }
 
 std::wstring ThisProgramFolder() {
@@ -165,11 +182,21 @@ BOOL WINAPI OnConsoleEvent(DWORD event) {
 
 // A double-click gives the pack a console window of its own, which would
 // stand over the program's windows and take the keys and clicks of the
-// checks: it is minimised while they run. The checks that click make sure
-// first that nothing else is in the way.
+// checks: it is minimised while they run. It stays the active window
+// (SW_SHOWMINIMIZED, not SW_MINIMIZE, which activates the next window, the
+// tester's Explorer): so the console's processes keep the foreground, which
+// Windows lets them hand on to the windows of the programs they start. The
+// checks that click make sure first that nothing else is in the way. Where
+// Windows Terminal hosts the console, the window that GetConsoleWindow gives
+// stands in for the terminal's and passes the request on where the terminal
+// can; where it did not, the tester is asked to do it by hand.
 void MinimiseConsole() {
   HWND console = GetConsoleWindow();
-  if (console != nullptr && IsWindowVisible(console)) ShowWindow(console, SW_MINIMIZE);
+  if (console == nullptr) return;
+  ShowWindow(console, SW_SHOWMINIMIZED);
+  if (IsWindowVisible(console) && IsIconic(console)) return;
+  Say("这个窗口没能自己最小化：请在 10 秒内把它最小化（点右上角的“－”），然后不要再动鼠标和键盘。");
+  Sleep(10000);
 }
 
 // Back for the summary, in front where Windows lets it come. Before the
@@ -356,6 +383,15 @@ class Runner {
       ForgetPressedKeys();
       return 1;
     }
+    if (!SpellableForTests(root_)) {
+      Say("这台电脑的代码页拼不出测试包所在的路径，这个磁盘又不保留短文件名：请把测试包解压到"
+          "只含英文字母和数字的路径（例如 C:\\NetworkSwitcherTest）再运行。");
+      Say("The path of the pack cannot be spelt in this PC's code page and the drive keeps no "
+          "short names: unpack the pack into a folder with an English name and run it again.");
+      BringBackConsole();
+      ForgetPressedKeys();
+      return 1;
+    }
     RequestSwitchTest();
     ListChecks();
     Say("共 " + Decimal(static_cast<unsigned long>(checks_.size())) + " 项检查。");
@@ -427,8 +463,10 @@ class Runner {
         Check check;
         check.kind = CheckKind::Listing;
         check.name = program.program + " --gtest_list_tests";
-        check.result.reason = "测试程序列不出它的检查（退出码 " + Decimal(listing.exitCode) +
-                              "）：" + Utf8FromTestOutput(listing.output);
+        check.result.reason =
+            !listing.started ? NotStarted(tests_ + Wide(program.program), listing.startError)
+                             : "测试程序列不出它的检查（退出码 " + Decimal(listing.exitCode) +
+                                   "）：" + Utf8FromTestOutput(listing.output);
         checks_.push_back(check);
         continue;
       }
@@ -472,12 +510,29 @@ class Runner {
     }
   }
 
+  static std::string NotStarted(const std::wstring& program, DWORD error) {
+    return "测试程序启动不了：" + Utf8(program) + "（错误 " + Decimal(error) + "）";
+  }
+
+  // A file of an earlier run that is still there would pass for this run's.
+  static std::string RemoveEarlier(const std::vector<std::wstring>& files) {
+    std::string stuck;
+    for (const std::wstring& file : files) {
+      if (ExistsAt(file) && !DeleteFileW(ExtendedPath(file).c_str())) {
+        stuck += "删不掉上一次的 " + Utf8(file) + "（错误 " + Decimal(GetLastError()) + "）\n";
+      }
+    }
+    return stuck;
+  }
+
   void RunTest(std::size_t k) {
     Check& check = checks_[k];
     const std::wstring stem = results_ + Stem(k);
     const std::wstring evidence = stem + L".evidence.txt";
     const std::wstring notice = stem + L".notice.txt";
     const std::wstring xml = stem + L".xml";
+    const std::wstring log = stem + L".log";
+    const std::string stuck = RemoveEarlier({evidence, notice, xml, log});
     SetEnvironmentVariableW(L"NETWORKSWITCHER_EVIDENCE", evidence.c_str());
     SetEnvironmentVariableW(L"NETWORKSWITCHER_TESTER_NOTICE", notice.c_str());
     // gtest writes its XML by an ANSI path: a name relative to the working
@@ -488,13 +543,26 @@ class Runner {
             Wide(check.name) + L"\" \"--gtest_output=xml:" + Stem(k) + L".xml\"",
         kTestTimeoutMs, StartablePath(results_));
     InterlockedExchange(&running, 0);
-    check.result = OutcomeOfRun(check.name, Utf8FromTestOutput(run.output), run.exitCode,
-                                run.finished);
-    const std::string logged = WriteFileAt(stem + L".log", run.output);
-    if (!logged.empty()) AddFailure(&check.result, logged);
-    if (!ExistsAt(xml)) AddFailure(&check.result, "gtest 写不进它的 XML 结果：" + Utf8(xml));
     check.evidence = ReadFileAt(evidence);
     check.notice = ReadFileAt(notice);
+    if (!run.started) {
+      AddFailure(&check.result, NotStarted(tests_ + Wide(check.program), run.startError));
+      return;
+    }
+    check.result = OutcomeOfRun(check.name, Utf8FromTestOutput(run.output), run.exitCode,
+                                run.finished);
+    if (!stuck.empty()) AddFailure(&check.result, stuck);
+    const std::string logged = WriteFileAt(log, run.output);
+    if (!logged.empty()) AddFailure(&check.result, logged);
+    if (run.finished && !ExistsAt(xml)) {
+      AddFailure(&check.result, "gtest 写不进它的 XML 结果：" + Utf8(xml));
+    }
+    // Ended by force, it may not have put the connections back.
+    if (!run.finished && check.name.compare(0, sizeof kSwitchTestSuite - 1, kSwitchTestSuite) == 0) {
+      check.notice += "切换测试没有在时限内结束，被强行结束了，两个连接可能没有恢复原样。请打开"
+                      "“网络连接”（Win+R，输入 ncpa.cpl），照“切换测试.ini”里的两个名称查看它们，"
+                      "把测试前启用的那个启用，测试前禁用的那个禁用。\r\n";
+    }
   }
 
   // The pack's own programs, by file name: none of them may still run once
@@ -572,7 +640,13 @@ class Runner {
       if (check.ran && check.result.outcome == Outcome::Failed) Say("  失败：" + check.name);
     }
     Say(unwritten.empty() ? "报告：" + Utf8(reportPath) : "报告" + unwritten);
-    if (GetACP() != 936) Say(CodePageWarning());
+    if (GetACP() != 936) {
+      Say(CodePageWarning());
+      // The console's font may have no Chinese here.
+      Say("NetworkSwitcher test pack: " + Decimal(passed) + " passed, " + Decimal(failed) +
+          " failed, " + Decimal(skipped) + " skipped. The report is the UTF-8 file beside "
+          "the .cmd file that started this window (open it in Notepad).");
+    }
     // Last, where the tester reads before the window closes.
     if (!notices.empty()) {
       Say("");

@@ -1,8 +1,10 @@
 // The one check that changes something, and only when the tester asks for
 // it: the program switches two real connections of this PC both ways with
 // real clicks, and afterwards both are put back as they were, also when a
-// step failed or the console was closed or interrupted. The connections'
-// states come from netsh, that is from Windows, never from the program.
+// step failed; the console's handler tries the same when the console is
+// closed or interrupted. One that cannot be put back is told to the tester.
+// The connections' states come from netsh, that is from Windows, never from
+// the program.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -223,12 +225,12 @@ TEST(SwitchOnThisPc, BothWaysWithRealClicksAndBackAsItWas) {
   ASSERT_NE(main.window, nullptr);
   ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == main.window; }));
 
-  RecordEvidence("after a click on " + Utf8Of("使用内网", CP_ACP) + ":");
+  RecordEvidence("after a click on " + Words("使用内网") + ":");
   ExpectStatus(SwitchWithAClick(main.intranet, main.bar, SwitchDirection::ToIntranet),
                SwitchTextsFor(SwitchDirection::ToIntranet).turningOnSuccess, "使用内网");
   ExpectStates(InterfaceTable(), intranet, extranet, "after 使用内网");
 
-  RecordEvidence("after a click on " + Utf8Of("使用外网", CP_ACP) + ":");
+  RecordEvidence("after a click on " + Words("使用外网") + ":");
   ExpectStatus(SwitchWithAClick(main.extranet, main.bar, SwitchDirection::ToExtranet),
                SwitchTextsFor(SwitchDirection::ToExtranet).turningOnSuccess, "使用外网");
   ExpectStates(InterfaceTable(), extranet, intranet, "after 使用外网");

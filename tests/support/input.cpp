@@ -29,10 +29,11 @@ bool ClickReaches(HWND hit, HWND target, POINT at) {
          PtInRect(&place, at);
 }
 
-// Windows' console window, or the one of the console that this test shares
-// with the pack's runner (Wine's console has a class of its own).
+// Windows' console window, Windows Terminal's, or the one of the console
+// that this test shares with the pack's runner (Wine's console has a class
+// of its own).
 bool IsConsole(HWND window, const std::string& className) {
-  return className == "ConsoleWindowClass" ||
+  return className == "ConsoleWindowClass" || className == "CASCADIA_HOSTING_WINDOW_CLASS" ||
          (GetConsoleWindow() != nullptr && GetAncestor(window, GA_ROOT) == GetConsoleWindow());
 }
 

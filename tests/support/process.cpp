@@ -71,8 +71,10 @@ CapturedRun RunCaptured(const std::wstring& commandLine, DWORD timeoutMs,
   PROCESS_INFORMATION started = {};
   if (!StartInJob(commandLine, workingFolder.empty() ? nullptr : workingFolder.c_str(), &startup,
                   TRUE, job.Get(), &started)) {
+    run.startError = GetLastError();
     return run;
   }
+  run.started = true;
   ScopedHandle process(started.hProcess);
   writeEnd.Reset();
 

@@ -11,7 +11,9 @@
 struct CapturedRun {
   std::string output;        // standard output and standard error, in the order written
   DWORD exitCode = 0;
-  bool finished = false;     // false: still running at the time-out, then ended by force
+  bool finished = false;     // false: not started, or still running at the time-out, then ended by force
+  bool started = false;
+  DWORD startError = 0;      // GetLastError of a start that failed
 };
 
 // Runs the command line with both output streams into one pipe and no

@@ -134,29 +134,34 @@ TEST(PackRules, AdapterDifferencesNameEachFieldThatDiffers) {
 }
 
 // The test programs' output is read line by line: UTF-8 where a line is
-// well-formed UTF-8, GBK otherwise. GBK's Chinese is never well-formed UTF-8
-// here, so neither is read as the other.
-TEST(PackRules, WellFormedUtf8AgainstGbkAndBrokenSequences) {
+// well-formed UTF-8 without a two-byte character, GBK otherwise.
+TEST(PackRules, ALineIsReadAsUtf8OnlyWhenItIsWellFormedInThreeByteCharacters) {
   struct Case {
     const char* what;
     std::string bytes;
     bool wellFormed;
+    bool readAsUtf8;
   };
   const Case cases[] = {
-      {"empty", "", true},
-      {"ASCII", "[  SKIPPED ] Suite.Name\r\n", true},
-      {"Chinese in UTF-8", "\xE5\x86\x85\xE7\xBD\x91", true},
-      {"four bytes", "\xF0\x9F\x98\x80", true},
-      {"Chinese in GBK", "\xC4\xDA\xCD\xF8", false},
-      {"the title in GBK", "Melvorin \xCD\xF8\xBF\xA8\xC7\xD0\xBB\xBB", false},
-      {"cut at the end", "\xE5\x86", false},
-      {"a lone trail byte", "\x80", false},
-      {"overlong", "\xC0\xAF", false},
-      {"overlong in three", "\xE0\x80\xAF", false},
-      {"a surrogate", "\xED\xA0\x80", false},
-      {"past U+10FFFF", "\xF4\x90\x80\x80", false},
+      {"empty", "", true, true},
+      {"ASCII", "[  SKIPPED ] Suite.Name\r\n", true, true},
+      {"Chinese in UTF-8", "\xE5\x86\x85\xE7\xBD\x91", true, true},
+      {"four bytes", "\xF0\x9F\x98\x80", true, true},
+      {"Chinese in GBK", "\xC4\xDA\xCD\xF8", false, false},
+      {"the title in GBK", "Melvorin \xCD\xF8\xBF\xA8\xC7\xD0\xBB\xBB", false, false},
+      {"GBK that is well-formed UTF-8 (one)", "\xD2\xBB", true, false},
+      {"a two-byte character of UTF-8", "\xC3\xA9", true, false},
+      {"cut at the end", "\xE5\x86", false, false},
+      {"a lone trail byte", "\x80", false, false},
+      {"overlong", "\xC0\xAF", false, false},
+      {"overlong in three", "\xE0\x80\xAF", false, false},
+      {"a surrogate", "\xED\xA0\x80", false, false},
+      {"past U+10FFFF", "\xF4\x90\x80\x80", false, false},
   };
-  for (const Case& c : cases) EXPECT_EQ(IsWellFormedUtf8(c.bytes), c.wellFormed) << c.what;
+  for (const Case& c : cases) {
+    EXPECT_EQ(IsWellFormedUtf8(c.bytes), c.wellFormed) << c.what;
+    EXPECT_EQ(ReadsAsUtf8(c.bytes), c.readAsUtf8) << c.what;
+  }
 }
 
 TEST(PackRules, TheLongFormOfAFullPath) {
