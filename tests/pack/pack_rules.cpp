@@ -104,6 +104,12 @@ std::wstring ExtendedPath(const std::wstring& fullPath) {
   return fullPath;
 }
 
+std::wstring WithoutLongForm(const std::wstring& path) {
+  if (path.compare(0, 8, L"\\\\?\\UNC\\") == 0) return L"\\\\" + path.substr(8);
+  if (path.compare(0, 4, L"\\\\?\\") == 0) return path.substr(4);
+  return path;
+}
+
 std::vector<PackedProgram> ParsePackList(const std::string& text) {
   std::vector<PackedProgram> programs;
   for (const std::string& line : Lines(text)) {

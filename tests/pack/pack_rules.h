@@ -35,6 +35,9 @@ bool ReadsAsUtf8(const std::string& line);
 // "C:\a" as "\\?\C:\a", "\\server\share" as "\\?\UNC\server\share"; a path
 // already in that form, or a relative one, as it is.
 std::wstring ExtendedPath(const std::wstring& fullPath);
+// A path as it was before ExtendedPath, for what takes only the plain form
+// (a working folder, a program to start).
+std::wstring WithoutLongForm(const std::wstring& path);
 
 enum class Outcome { Passed, Failed, Skipped };
 

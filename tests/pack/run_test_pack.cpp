@@ -20,6 +20,7 @@
 
 #include "evidence.h"
 #include "pack/pack_rules.h"
+#include "paths.h"
 #include "process.h"
 
 namespace {
@@ -72,101 +73,17 @@ std::string Decimal(unsigned long value) { return std::to_string(value); }
 // --- files, by UTF-16 paths -------------------------------------------
 
 // Empty when the file was written; otherwise what went wrong, naming it.
-std::string WriteFileAt(const std::wstring& path, const std::string& bytes) {
-  HANDLE file = CreateFileW(ExtendedPath(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
-  DWORD error = GetLastError();
-  if (file == INVALID_HANDLE_VALUE) {
-    return "写不进 " + Utf8(path) + "（错误 " + Decimal(error) + "）";
-  }
-  DWORD written = 0;
-  const bool ok = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written,
-                            nullptr) && written == bytes.size();
-  error = GetLastError();
-  CloseHandle(file);
-  return ok ? std::string() : "写不完 " + Utf8(path) + "（错误 " + Decimal(error) + "）";
+std::string Written(const std::wstring& path, const std::string& bytes) {
+  const DWORD error = WriteFileAt(path, bytes);
+  return error == ERROR_SUCCESS ? std::string()
+                                : "写不进 " + Utf8(path) + "（错误 " + Decimal(error) + "）";
 }
 
-std::string ReadFileAt(const std::wstring& path) {
-  HANDLE file = CreateFileW(ExtendedPath(path).c_str(), GENERIC_READ,
-                            FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return std::string();
-  std::string bytes;
-  char buffer[65536];
-  DWORD read = 0;
-  while (ReadFile(file, buffer, sizeof buffer, &read, nullptr) && read > 0) bytes.append(buffer, read);
-  CloseHandle(file);
-  return bytes;
-}
-
-bool ExistsAt(const std::wstring& path) {
-  return GetFileAttributesW(ExtendedPath(path).c_str()) != INVALID_FILE_ATTRIBUTES;
-}
-
-void RemoveTreeAt(const std::wstring& folder) {
-  WIN32_FIND_DATAW entry;
-  HANDLE search = FindFirstFileW(ExtendedPath(folder + L"*").c_str(), &entry);
-  if (search != INVALID_HANDLE_VALUE) {
-    do {
-      const std::wstring name = entry.cFileName;
-      if (name == L"." || name == L"..") continue;
-      const std::wstring path = ExtendedPath(folder + name);
-      SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-      if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-        RemoveTreeAt(folder + name + L"\\");
-      } else {
-        DeleteFileW(path.c_str());
-      }
-    } while (FindNextFileW(search, &entry));
-    FindClose(search);
-  }
-  RemoveDirectoryW(ExtendedPath(folder).c_str());
-}
-
-std::wstring WithoutLongForm(const std::wstring& path) {
-  if (path.compare(0, 8, L"\\\\?\\UNC\\") == 0) return L"\\\\" + path.substr(8);
-  if (path.compare(0, 4, L"\\\\?\\") == 0) return path.substr(4);
-  return path;
-}
-
-// A path that CreateProcess takes as a program or a working folder, and
-// that a test program, which works in ANSI, can spell: itself where the ANSI
-// code page can and it is below MAX_PATH, otherwise its short form where the
-// volume has one. gtest makes its XML file's path absolute with the working
-// folder as the C runtime reads it in ANSI.
+// A program or a working folder for a test program, which works in ANSI:
+// CreateProcess takes it below MAX_PATH, and gtest makes its XML file's path
+// absolute with the working folder as the C runtime reads it in ANSI.
 std::wstring StartablePath(const std::wstring& path) {
-  BOOL lossy = FALSE;
-  WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, path.data(), static_cast<int>(path.size()),
-                      nullptr, 0, nullptr, &lossy);
-  if (!lossy && path.size() < MAX_PATH - 12) return path;
-  std::vector<wchar_t> shortPath(32768);
-  const DWORD length = GetShortPathNameW(ExtendedPath(path).c_str(), shortPath.data(),
-                                         static_cast<DWORD>(shortPath.size()));
-  if (length == 0 || length >= shortPath.size()) return path;
-  return WithoutLongForm(std::wstring(shortPath.data(), length));
-}
-
-// Whether a test program, which works in ANSI, can be given the folder at all.
-bool SpellableForTests(const std::wstring& folder) {
-  BOOL lossy = FALSE;
-  WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, StartablePath(folder).c_str(), -1, nullptr, 0,
-                      nullptr, &lossy);
-  return !lossy;
-}
-
-std::wstring ThisProgramFolder() {
-  std::vector<wchar_t> path(32768);
-  const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-  const std::wstring file(path.data(), length);
-  return file.substr(0, file.find_last_of(L'\\') + 1);
-}
-
-std::wstring FullPath(const std::wstring& path) {
-  std::vector<wchar_t> full(32768);
-  const DWORD length = GetFullPathNameW(path.c_str(), static_cast<DWORD>(full.size()), full.data(),
-                                        nullptr);
-  return length > 0 && length < full.size() ? std::wstring(full.data(), length) : path;
+  return AnsiSpellablePath(path, MAX_PATH - 12);
 }
 
 BOOL WINAPI OnConsoleEvent(DWORD event) {
@@ -364,8 +281,8 @@ void AddFailure(TestOutcome* result, const std::string& what) {
 class Runner {
  public:
   Runner()
-      : tests_(ThisProgramFolder()),
-        root_(FullPath(tests_ + L"..\\")),
+      : tests_(ThisProgramsFolder()),
+        root_(FullPathOf(tests_ + L"..\\")),
         results_(root_ + L"test-results\\") {}
 
   int Run() {
@@ -377,20 +294,14 @@ class Runner {
     if (GetACP() != 936) Say(CodePageWarning());
     const std::string unprepared = PrepareResults();
     if (!unprepared.empty()) {
-      Say(unprepared);
-      Say("测试结果无处可写：请把测试包解压到一个可写的文件夹里再运行。");
-      BringBackConsole();
-      ForgetPressedKeys();
-      return 1;
+      return StopBeforeTheChecks({unprepared, "测试结果无处可写：请把测试包解压到一个可写的文件夹里再运行。"});
     }
-    if (!SpellableForTests(root_)) {
-      Say("这台电脑的代码页拼不出测试包所在的路径，这个磁盘又不保留短文件名：请把测试包解压到"
-          "只含英文字母和数字的路径（例如 C:\\NetworkSwitcherTest）再运行。");
-      Say("The path of the pack cannot be spelt in this PC's code page and the drive keeps no "
-          "short names: unpack the pack into a folder with an English name and run it again.");
-      BringBackConsole();
-      ForgetPressedKeys();
-      return 1;
+    if (!AnsiCanSpell(StartablePath(root_))) {
+      return StopBeforeTheChecks(
+          {"这台电脑的代码页拼不出测试包所在的路径，这个磁盘又不保留短文件名：请把测试包解压到"
+           "只含英文字母和数字的路径（例如 C:\\NetworkSwitcherTest）再运行。",
+           "The path of the pack cannot be spelt in this PC's code page and the drive keeps no "
+           "short names: unpack the pack into a folder with an English name and run it again."});
     }
     RequestSwitchTest();
     ListChecks();
@@ -413,24 +324,21 @@ class Runner {
            "“Beta 版：使用 Unicode UTF-8 提供全球语言支持”。";
   }
 
-  // Empty when test-results is there and empty of earlier results.
+  static int StopBeforeTheChecks(const std::vector<std::string>& lines) {
+    for (const std::string& line : lines) Say(line);
+    BringBackConsole();
+    ForgetPressedKeys();
+    return 1;
+  }
+
+  // Empty when test-results is there, empty of earlier results and writable.
   std::string PrepareResults() {
+    RemoveTreeAt(results_);
     CreateDirectoryW(ExtendedPath(results_).c_str(), nullptr);
-    RemoveTreeAt(results_ + L"artifacts\\");
-    WIN32_FIND_DATAW entry;
-    HANDLE search = FindFirstFileW(ExtendedPath(results_ + L"*").c_str(), &entry);
-    if (search != INVALID_HANDLE_VALUE) {
-      do {
-        if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
-          DeleteFileW(ExtendedPath(results_ + entry.cFileName).c_str());
-        }
-      } while (FindNextFileW(search, &entry));
-      FindClose(search);
-    }
     CreateDirectoryW(ExtendedPath(results_ + L"artifacts\\").c_str(), nullptr);
     SetEnvironmentVariableW(L"NETWORKSWITCHER_ARTIFACTS", (results_ + L"artifacts\\").c_str());
     const std::wstring probe = results_ + L"000.log";
-    const std::string unwritable = WriteFileAt(probe, "");
+    const std::string unwritable = Written(probe, "");
     DeleteFileW(ExtendedPath(probe).c_str());
     return unwritable;
   }
@@ -455,8 +363,8 @@ class Runner {
     }
     for (const PackedProgram& program : packed) {
       const CapturedRun listing = RunCaptured(
-          L"\"" + StartablePath(tests_ + Wide(program.program)) +
-              L"\" --gtest_list_tests \"--gtest_filter=" + Wide(program.filter) + L"\"",
+          TestCommand(program.program, L"--gtest_list_tests \"--gtest_filter=" +
+                                           Wide(program.filter) + L"\""),
           60000, std::wstring());
       const std::vector<std::string> listed = ListedTestNames(listing.output);
       if (!listing.finished || listing.exitCode != 0 || listed.empty()) {
@@ -510,19 +418,22 @@ class Runner {
     }
   }
 
+  std::wstring TestCommand(const std::string& program, const std::wstring& arguments) const {
+    return L"\"" + StartablePath(tests_ + Wide(program)) + L"\" " + arguments;
+  }
+
   static std::string NotStarted(const std::wstring& program, DWORD error) {
     return "测试程序启动不了：" + Utf8(program) + "（错误 " + Decimal(error) + "）";
   }
 
-  // A file of an earlier run that is still there would pass for this run's.
-  static std::string RemoveEarlier(const std::vector<std::wstring>& files) {
-    std::string stuck;
+  // A file of an earlier run that could not be removed would pass for this
+  // run's.
+  static std::string LeftFromEarlier(const std::vector<std::wstring>& files) {
+    std::string left;
     for (const std::wstring& file : files) {
-      if (ExistsAt(file) && !DeleteFileW(ExtendedPath(file).c_str())) {
-        stuck += "删不掉上一次的 " + Utf8(file) + "（错误 " + Decimal(GetLastError()) + "）\n";
-      }
+      if (ExistsAt(file)) left += "上一次的结果删不掉：" + Utf8(file) + "\n";
     }
-    return stuck;
+    return left;
   }
 
   void RunTest(std::size_t k) {
@@ -532,15 +443,15 @@ class Runner {
     const std::wstring notice = stem + L".notice.txt";
     const std::wstring xml = stem + L".xml";
     const std::wstring log = stem + L".log";
-    const std::string stuck = RemoveEarlier({evidence, notice, xml, log});
+    const std::string earlier = LeftFromEarlier({evidence, notice, xml, log});
     SetEnvironmentVariableW(L"NETWORKSWITCHER_EVIDENCE", evidence.c_str());
     SetEnvironmentVariableW(L"NETWORKSWITCHER_TESTER_NOTICE", notice.c_str());
     // gtest writes its XML by an ANSI path: a name relative to the working
     // folder, which CreateProcess takes in UTF-16.
     InterlockedExchange(&running, 1);
     const CapturedRun run = RunCaptured(
-        L"\"" + StartablePath(tests_ + Wide(check.program)) + L"\" \"--gtest_filter=" +
-            Wide(check.name) + L"\" \"--gtest_output=xml:" + Stem(k) + L".xml\"",
+        TestCommand(check.program, L"\"--gtest_filter=" + Wide(check.name) +
+                                       L"\" \"--gtest_output=xml:" + Stem(k) + L".xml\""),
         kTestTimeoutMs, StartablePath(results_));
     InterlockedExchange(&running, 0);
     check.evidence = ReadFileAt(evidence);
@@ -551,8 +462,8 @@ class Runner {
     }
     check.result = OutcomeOfRun(check.name, Utf8FromTestOutput(run.output), run.exitCode,
                                 run.finished);
-    if (!stuck.empty()) AddFailure(&check.result, stuck);
-    const std::string logged = WriteFileAt(log, run.output);
+    if (!earlier.empty()) AddFailure(&check.result, earlier);
+    const std::string logged = Written(log, run.output);
     if (!logged.empty()) AddFailure(&check.result, logged);
     if (run.finished && !ExistsAt(xml)) {
       AddFailure(&check.result, "gtest 写不进它的 XML 结果：" + Utf8(xml));
@@ -572,7 +483,7 @@ class Runner {
     std::vector<std::wstring> ours = {L"networkswitcher.exe"};
     for (const wchar_t* folder : {L"", L"..\\fixtures\\"}) {
       WIN32_FIND_DATAW entry;
-      HANDLE search = FindFirstFileW(ExtendedPath(FullPath(tests_ + folder) + L"*.exe").c_str(),
+      HANDLE search = FindFirstFileW(ExtendedPath(FullPathOf(tests_ + folder) + L"*.exe").c_str(),
                                      &entry);
       if (search == INVALID_HANDLE_VALUE) continue;
       do {
@@ -633,7 +544,7 @@ class Runner {
                           Decimal(skipped) + " 项跳过";
     if (interrupted) summary += "；运行被中断，" + Decimal(notRun) + " 项未运行";
     const std::wstring reportPath = root_ + Wide(kReportName);
-    const std::string unwritten = WriteFileAt(reportPath, Report(summary, notices));
+    const std::string unwritten = Written(reportPath, Report(summary, notices));
     Say("");
     Say("结果：" + summary + "。");
     for (const Check& check : checks_) {

@@ -5,50 +5,24 @@
 #include <vector>
 
 #include "evidence.h"
+#include "pack/pack_rules.h"
 
 namespace {
 
-std::string FullPath(const std::string& path) {
-  char buffer[MAX_PATH] = {};
-  const DWORD length = GetFullPathNameA(path.c_str(), MAX_PATH, buffer, nullptr);
-  return length > 0 && length < MAX_PATH ? std::string(buffer, length) : path;
-}
+// Where an ANSI path is given, the file functions below take it as
+// CreateFileA would, through the ANSI code page.
+std::wstring Wide(const std::string& ansiPath) { return WideOf(ansiPath, CP_ACP); }
 
-// Read in UTF-16: the pack may lie in a folder whose name the ANSI code page
-// cannot spell.
-std::string TestProgramFolder() {
-  std::vector<wchar_t> path(32768);
-  const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-  std::wstring file(path.data(), length);
-  return AnsiPathOf(file.substr(0, file.find_last_of(L'\\') + 1));
-}
-
-void RemoveTree(const std::string& folder) {
-  WIN32_FIND_DATAA entry;
-  HANDLE search = FindFirstFileA((folder + "*").c_str(), &entry);
-  if (search != INVALID_HANDLE_VALUE) {
-    do {
-      const std::string name = entry.cFileName;
-      if (name == "." || name == "..") continue;
-      const std::string path = folder + name;
-      SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-      if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-        RemoveTree(path + "\\");
-      } else {
-        DeleteFileA(path.c_str());
-      }
-    } while (FindNextFileA(search, &entry));
-    FindClose(search);
-  }
-  SetFileAttributesA(folder.c_str(), FILE_ATTRIBUTE_NORMAL);
-  RemoveDirectoryA(folder.c_str());
-}
+// The form that the file functions take past MAX_PATH: full and long.
+std::wstring LongForm(const std::wstring& path) { return ExtendedPath(FullPathOf(path)); }
 
 }  // namespace
 
 // The test programs live in the build folder's "tests" folder, or in the
 // test pack's.
-std::string BuildFolder() { return FullPath(TestProgramFolder() + "..\\"); }
+// Found in UTF-16: the pack may lie in a folder whose name the ANSI code page
+// cannot spell.
+std::string BuildFolder() { return AnsiPathOf(FullPathOf(ThisProgramsFolder() + L"..\\")); }
 std::string StandinFolder() { return BuildFolder() + "standins\\"; }
 std::string FixtureFolder() { return BuildFolder() + "fixtures\\"; }
 // In the build folder the program lies in "ui"; in the test pack for a real
@@ -70,21 +44,42 @@ std::string ArtifactFolder() {
   return folder;
 }
 
-std::string AnsiPathOf(const std::wstring& path) {
-  if (path.empty()) return std::string();
-  BOOL lossy = FALSE;
-  const int size = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, path.data(),
-                                       static_cast<int>(path.size()), nullptr, 0, nullptr, &lossy);
-  if (size > 0 && !lossy) return BytesOf(path, CP_ACP);
-  std::vector<wchar_t> shortPath(32768);
-  const DWORD length = GetShortPathNameW(path.c_str(), shortPath.data(),
-                                         static_cast<DWORD>(shortPath.size()));
-  if (length == 0 || length >= shortPath.size()) return BytesOf(path, CP_ACP);
-  return BytesOf(std::wstring(shortPath.data(), length), CP_ACP);
+std::wstring ThisProgramsFolder() {
+  std::vector<wchar_t> path(32768);
+  const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+  const std::wstring file(path.data(), length);
+  return file.substr(0, file.find_last_of(L'\\') + 1);
 }
 
-std::string ReadWholeFile(const std::string& path) {
-  HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+std::wstring FullPathOf(const std::wstring& path) {
+  std::vector<wchar_t> full(32768);
+  const DWORD length =
+      GetFullPathNameW(path.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+  return length > 0 && length < full.size() ? std::wstring(full.data(), length) : path;
+}
+
+bool AnsiCanSpell(const std::wstring& path) {
+  BOOL lossy = FALSE;
+  WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, path.data(), static_cast<int>(path.size()),
+                      nullptr, 0, nullptr, &lossy);
+  return !lossy;
+}
+
+std::wstring AnsiSpellablePath(const std::wstring& path, std::size_t limit) {
+  if (path.empty() || (AnsiCanSpell(path) && path.size() < limit)) return path;
+  std::vector<wchar_t> shortPath(32768);
+  const DWORD length = GetShortPathNameW(LongForm(path).c_str(), shortPath.data(),
+                                         static_cast<DWORD>(shortPath.size()));
+  if (length == 0 || length >= shortPath.size()) return path;
+  return WithoutLongForm(std::wstring(shortPath.data(), length));
+}
+
+std::string AnsiPathOf(const std::wstring& path) {
+  return BytesOf(AnsiSpellablePath(path), CP_ACP);
+}
+
+std::string ReadFileAt(const std::wstring& path) {
+  HANDLE file = CreateFileW(LongForm(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
                             nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return std::string();
   std::string bytes;
@@ -95,20 +90,51 @@ std::string ReadWholeFile(const std::string& path) {
   return bytes;
 }
 
-bool WriteWholeFile(const std::string& path, const std::string& bytes) {
-  HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+DWORD WriteFileAt(const std::wstring& path, const std::string& bytes) {
+  HANDLE file = CreateFileW(LongForm(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                             FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
+  if (file == INVALID_HANDLE_VALUE) return GetLastError();
   DWORD written = 0;
   const bool ok = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written,
                             nullptr) && written == bytes.size();
+  DWORD error = ok ? ERROR_SUCCESS : GetLastError();
+  if (!ok && error == ERROR_SUCCESS) error = ERROR_WRITE_FAULT;  // written short
   CloseHandle(file);
-  return ok;
+  return error;
 }
 
-bool FileExists(const std::string& path) {
-  return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+bool ExistsAt(const std::wstring& path) {
+  return GetFileAttributesW(LongForm(path).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
+
+void RemoveTreeAt(const std::wstring& folder) {
+  WIN32_FIND_DATAW entry;
+  HANDLE search = FindFirstFileW(LongForm(folder + L"*").c_str(), &entry);
+  if (search != INVALID_HANDLE_VALUE) {
+    do {
+      const std::wstring name = entry.cFileName;
+      if (name == L"." || name == L"..") continue;
+      const std::wstring path = LongForm(folder + name);
+      SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+      if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+        RemoveTreeAt(folder + name + L"\\");
+      } else {
+        DeleteFileW(path.c_str());
+      }
+    } while (FindNextFileW(search, &entry));
+    FindClose(search);
+  }
+  SetFileAttributesW(LongForm(folder).c_str(), FILE_ATTRIBUTE_NORMAL);
+  RemoveDirectoryW(LongForm(folder).c_str());
+}
+
+std::string ReadWholeFile(const std::string& path) { return ReadFileAt(Wide(path)); }
+
+bool WriteWholeFile(const std::string& path, const std::string& bytes) {
+  return WriteFileAt(Wide(path), bytes) == ERROR_SUCCESS;
+}
+
+bool FileExists(const std::string& path) { return ExistsAt(Wide(path)); }
 
 TempFolder::TempFolder() {
   const std::string root = BuildFolder() + "tmp\\";
@@ -128,8 +154,8 @@ TempFolder::TempFolder() {
 // folder for a moment after the child has ended.
 TempFolder::~TempFolder() {
   for (int tries = 0; tries < 50; ++tries) {
-    RemoveTree(path_);
-    if (GetFileAttributesA(path_.c_str()) == INVALID_FILE_ATTRIBUTES) return;
+    RemoveTreeAt(Wide(path_));
+    if (!FileExists(path_)) return;
     Sleep(40);
   }
 }

@@ -1,6 +1,9 @@
 // Where the tests find the build's programs and put their files.
 #pragma once
 
+#include <windows.h>
+
+#include <cstddef>
 #include <string>
 
 // Folders end in a backslash.
@@ -10,12 +13,29 @@ std::string FixtureFolder();    // programs and libraries that tests start or lo
 std::string ArtifactFolder();   // screenshots and other files for a person to look at
 std::string ProgramPath();      // NetworkSwitcher.exe
 
-// A path in the ANSI code page for a UTF-16 one that exists: itself where the
-// code page can spell it, otherwise its short (8.3) form, which is ASCII, as
-// Windows gives an ANSI program; lossy only where the volume keeps no short
-// names.
+// This program's folder, and a path's full form ("..\\" resolved), in UTF-16.
+std::wstring ThisProgramsFolder();
+std::wstring FullPathOf(const std::wstring& path);
+
+// Whether the ANSI code page can spell the path.
+bool AnsiCanSpell(const std::wstring& path);
+// A path, of a file or folder that exists, that a program working in ANSI
+// can be given, as Windows gives one: itself where the ANSI code page can
+// spell it and it is shorter than the limit, otherwise its short (8.3) form,
+// which is ASCII; as it is where the volume keeps no short names.
+std::wstring AnsiSpellablePath(const std::wstring& path, std::size_t limit = 32767);
+// The same in ANSI.
 std::string AnsiPathOf(const std::wstring& path);
 
+// Files by UTF-16 paths, in their long form, so that a path past MAX_PATH
+// works where Windows allows it. WriteFileAt gives ERROR_SUCCESS or
+// Windows' error code; RemoveTreeAt takes a folder ending in a backslash.
+std::string ReadFileAt(const std::wstring& path);
+DWORD WriteFileAt(const std::wstring& path, const std::string& bytes);
+bool ExistsAt(const std::wstring& path);
+void RemoveTreeAt(const std::wstring& folder);
+
+// The same by ANSI paths.
 std::string ReadWholeFile(const std::string& path);
 bool WriteWholeFile(const std::string& path, const std::string& bytes);
 bool FileExists(const std::string& path);

@@ -58,7 +58,10 @@ CapturedRun RunCaptured(const std::wstring& commandLine, DWORD timeoutMs,
   SECURITY_ATTRIBUTES inheritable = {sizeof inheritable, nullptr, TRUE};
   ScopedHandle readEnd;
   ScopedHandle writeEnd;
-  if (!CreatePipe(readEnd.Receive(), writeEnd.Receive(), &inheritable, 0)) return run;
+  if (!CreatePipe(readEnd.Receive(), writeEnd.Receive(), &inheritable, 0)) {
+    run.startError = GetLastError();
+    return run;
+  }
   SetHandleInformation(readEnd.Get(), HANDLE_FLAG_INHERIT, 0);
 
   STARTUPINFOW startup = {};

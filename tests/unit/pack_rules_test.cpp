@@ -170,6 +170,9 @@ TEST(PackRules, TheLongFormOfAFullPath) {
   EXPECT_EQ(ExtendedPath(L"\\\\?\\C:\\pack"), L"\\\\?\\C:\\pack");
   EXPECT_EQ(ExtendedPath(L"relative\\001.log"), L"relative\\001.log");
   EXPECT_EQ(ExtendedPath(L""), L"");
+  for (const wchar_t* path : {L"C:\\pack\\001.log", L"\\\\server\\share\\pack", L"relative"}) {
+    EXPECT_EQ(WithoutLongForm(ExtendedPath(path)), path);
+  }
 }
 
 }  // namespace
