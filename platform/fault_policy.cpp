@@ -1,5 +1,7 @@
 #include "platform/fault_policy.h"
 
+#include <exception>
+
 #include "platform/library_binding.h"
 
 namespace {
@@ -81,6 +83,8 @@ bool StopFilteringCallbackExceptions() {
   if (!getPolicy(&flags)) return false;
   return setPolicy(flags & ~kProcessCallbackFilterEnabled) != FALSE;
 }
+
+void EndAtOnceOnUncaughtExceptions() { std::set_terminate(FailFast); }
 
 LRESULT CallEndingOnFault(WNDPROC procedure, HWND window, UINT message, WPARAM wParam,
                           LPARAM lParam) {

@@ -18,6 +18,15 @@ inline constexpr DWORD kStatusFailFastException = 0xC0000602;  // STATUS_FAIL_FA
 // longer filter them. False where the system has no such policy.
 bool StopFilteringCallbackExceptions();
 
+// At start-up: a C++ exception that nothing catches ends the program at
+// once, as its other faults do, with the code kStatusFailFastException. The
+// standard library throws (std::bad_alloc, std::length_error,
+// std::out_of_range), and an exception thrown under a window procedure cannot
+// be unwound through the system's frames that called the procedure: the
+// runtime calls std::terminate there, whose abort would exit with 3, and may
+// first show a box of its own from inside the broken procedure.
+void EndAtOnceOnUncaughtExceptions();
+
 // Calls the window procedure with an exception handler of its own on the
 // frame: an exception raised in the procedure, or in anything it calls, that
 // nothing deeper handles ends the process with the exception's code, as an

@@ -28,8 +28,10 @@ void MoveToProgramFolder() {
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   // Before any window: a fault in a handler ends the program, whichever
   // callback it happens in (each window procedure runs under the program's
-  // fault handler too, for systems without this policy).
+  // fault handler too, for systems without this policy), and so does a C++
+  // exception that escapes a handler.
   StopFilteringCallbackExceptions();
+  EndAtOnceOnUncaughtExceptions();
   OleInitialize(nullptr);
   MoveToProgramFolder();
   HWND hiddenOwner = CreateHiddenOwnerWindow(instance);

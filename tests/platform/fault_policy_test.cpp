@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "evidence.h"
+#include "exception_chain.h"
 #include "paths.h"
 #include "platform/library_binding.h"
 #include "process.h"
@@ -76,6 +77,59 @@ TEST(FaultPolicy, WithoutThePolicyFunctionsNothingHappens) {
   FreeBoundLibraries();
 }
 
+// The head of the handler chain as the procedure below saw it: a copy, as
+// the registration lies in a frame that is gone once the procedure returns.
+HandlerRegistration headInside = {};
+
+LRESULT CALLBACK RecordingTheChainsHead(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message != WM_APP) return DefWindowProcA(window, message, wParam, lParam);
+  headInside = *InnermostRegistration();
+  return 42;
+}
+
+// The fault handler's registration lies in the frame of the call that runs a
+// procedure, so it has to be off the chain when that call returns. Windows
+// does not always put the chain's head back for it: 32-bit Windows calls a
+// procedure directly for a message sent within the thread and from
+// CallWindowProc, and its head would point into a frame that is gone.
+TEST(FaultPolicy, AProcedureRunsWithTheHandlerOnTopOfTheChainAndLeavesTheChainAsItWas) {
+  HandlerRegistration* const before = InnermostRegistration();
+  EXPECT_EQ(EndingOnFault<RecordingTheChainsHead>(nullptr, WM_APP, 0, 0), 42);
+  // Called from here, the handler's is the one registration more.
+  EXPECT_EQ(headInside.next, before);
+  void* const faultHandler = headInside.handler;
+  EXPECT_NE(faultHandler, nullptr);
+  EXPECT_EQ(InnermostRegistration(), before) << "called directly";
+
+  WNDCLASSA windowClass = {};
+  windowClass.lpfnWndProc = EndingOnFault<RecordingTheChainsHead>;
+  windowClass.hInstance = GetModuleHandleA(nullptr);
+  windowClass.lpszClassName = "RecordingTheChainsHead";
+  ASSERT_NE(RegisterClassA(&windowClass), 0);
+  HWND window = CreateWindowExA(0, windowClass.lpszClassName, "", 0, 0, 0, 0, 0, HWND_MESSAGE,
+                                nullptr, windowClass.hInstance, nullptr);
+  ASSERT_NE(window, nullptr);
+  struct Way {
+    const char* what;
+    LRESULT (*call)(HWND window);
+  };
+  const Way ways[] = {
+      {"CallWindowProcA",
+       [](HWND w) {
+         return CallWindowProcA(EndingOnFault<RecordingTheChainsHead>, w, WM_APP, 0, 0);
+       }},
+      {"SendMessageA within the thread", [](HWND w) { return SendMessageA(w, WM_APP, 0, 0); }},
+  };
+  for (const Way& way : ways) {
+    headInside = {};
+    EXPECT_EQ(way.call(window), 42) << way.what;
+    EXPECT_EQ(headInside.handler, faultHandler) << way.what;
+    EXPECT_EQ(InnermostRegistration(), before) << way.what;
+  }
+  DestroyWindow(window);
+  UnregisterClassA(windowClass.lpszClassName, windowClass.hInstance);
+}
+
 // Long enough for any PC; a process that something holds fails in bounded time.
 constexpr DWORD kFaultingWindowTimeLimit = 20000;
 
@@ -112,6 +166,9 @@ TEST(FaultPolicy, AFaultUnderAWindowProcedureEndsTheProgramWithItsCodeAndAHandle
       // In the C runtime's code, not the program's: the handler is on the
       // procedure's frame all the same.
       {"library-crash-in-destroy", static_cast<DWORD>(EXCEPTION_ACCESS_VIOLATION)},
+      // A C++ exception cannot be unwound through the callback: it ends the
+      // program at once all the same.
+      {"throw-in-destroy", kStatusFailFastException},
       // lstrlenA takes its own fault: nothing ends.
       {"sound", 0},
   };
