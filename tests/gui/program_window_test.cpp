@@ -21,6 +21,7 @@
 #include "ui/main_window.h"
 #include "ui/settings_window.h"
 #include "window_probe.h"
+#include "wine_settings.h"
 
 namespace {
 
@@ -433,7 +434,8 @@ TEST_P(ProgramFaultingIn, AWindowProcedureEndsItAtOnceWithTheFaultsCode) {
   SetWindowLongPtrA(window, GWLP_USERDATA, 16);  // no state: nothing is mapped there
   ASSERT_EQ(GetLastError(), 0u);
   GetParam().provoke(window);
-  EXPECT_EQ(running.program.WaitForExit(20000), static_cast<DWORD>(EXCEPTION_ACCESS_VIOLATION));
+  EXPECT_EQ(running.program.WaitForExit(20000),
+            ExitCodeOfAFaultInAProcedure(EXCEPTION_ACCESS_VIOLATION));
 }
 
 INSTANTIATE_TEST_SUITE_P(

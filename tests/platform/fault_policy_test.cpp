@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -162,10 +164,10 @@ TEST(FaultPolicy, AFaultUnderAWindowProcedureEndsTheProgramWithItsCodeAndAHandle
     DWORD exitCode;
   };
   const Case cases[] = {
-      {"crash-in-destroy", static_cast<DWORD>(EXCEPTION_ACCESS_VIOLATION)},
+      {"crash-in-destroy", ExitCodeOfAFaultInAProcedure(EXCEPTION_ACCESS_VIOLATION)},
       // In the C runtime's code, not the program's: the handler is on the
       // procedure's frame all the same.
-      {"library-crash-in-destroy", static_cast<DWORD>(EXCEPTION_ACCESS_VIOLATION)},
+      {"library-crash-in-destroy", ExitCodeOfAFaultInAProcedure(EXCEPTION_ACCESS_VIOLATION)},
       // A C++ exception cannot be unwound through the callback: it ends the
       // program at once all the same.
       {"throw-in-destroy", kStatusFailFastException},
@@ -180,6 +182,137 @@ TEST(FaultPolicy, AFaultUnderAWindowProcedureEndsTheProgramWithItsCodeAndAHandle
     EXPECT_NE(run.output.find("destroying"), std::string::npos) << c.fault << "\n" << run.output;
     EXPECT_EQ(run.output.find("went on") != std::string::npos, c.exitCode == 0)
         << c.fault << "\n" << run.output;
+  }
+}
+
+// What a debugger of the fixture was told, but for the system's breakpoint
+// at its start or at the attach, which it passes over.
+struct ExceptionSeen {
+  DWORD code;
+  bool firstChance;
+};
+
+struct DebuggedRun {
+  bool attached = false;
+  bool ended = false;  // false: still running at the time limit, then ended by force
+  DWORD exitCode = 0;
+  std::vector<ExceptionSeen> exceptions;
+};
+
+bool IsSystemBreakpoint(const EXCEPTION_DEBUG_INFO& exception) {
+  constexpr DWORD kWow64Breakpoint = 0x4000001F;  // STATUS_WX86_BREAKPOINT
+  const DWORD code = exception.ExceptionRecord.ExceptionCode;
+  return exception.dwFirstChance != 0 &&
+         (code == static_cast<DWORD>(EXCEPTION_BREAKPOINT) || code == kWow64Breakpoint);
+}
+
+// A debugger that hands every exception back to the process unhandled, as
+// one does that only watches, until the process ends.
+void DebugUntilTheEnd(HANDLE process, DebuggedRun* run) {
+  const ULONGLONG deadline = GetTickCount64() + kFaultingWindowTimeLimit;
+  for (;;) {
+    const ULONGLONG now = GetTickCount64();
+    DEBUG_EVENT event = {};
+    if (now >= deadline || !WaitForDebugEvent(&event, static_cast<DWORD>(deadline - now))) break;
+    DWORD continueStatus = DBG_CONTINUE;
+    switch (event.dwDebugEventCode) {
+      case CREATE_PROCESS_DEBUG_EVENT:
+        if (event.u.CreateProcessInfo.hFile != nullptr) CloseHandle(event.u.CreateProcessInfo.hFile);
+        break;
+      case LOAD_DLL_DEBUG_EVENT:
+        if (event.u.LoadDll.hFile != nullptr) CloseHandle(event.u.LoadDll.hFile);
+        break;
+      case EXCEPTION_DEBUG_EVENT:
+        if (IsSystemBreakpoint(event.u.Exception)) break;
+        run->exceptions.push_back({event.u.Exception.ExceptionRecord.ExceptionCode,
+                                   event.u.Exception.dwFirstChance != 0});
+        continueStatus = DBG_EXCEPTION_NOT_HANDLED;
+        break;
+      case EXIT_PROCESS_DEBUG_EVENT:
+        run->ended = true;
+        run->exitCode = event.u.ExitProcess.dwExitCode;
+        break;
+    }
+    ContinueDebugEvent(event.dwProcessId, event.dwThreadId, continueStatus);
+    if (run->ended) return;
+  }
+  TerminateProcess(process, 1);
+  DebugActiveProcessStop(GetProcessId(process));
+}
+
+// Starts the fixture, with this process as its debugger from the start, or
+// as the one that comes when the fixture's filter asks for it.
+DebuggedRun RunFaultingWindowDebugged(bool debuggerComesAtTheCrash) {
+  DebuggedRun run;
+  const std::string eventName =
+      "NetworkSwitcherTests.DebuggerWanted." + std::to_string(GetCurrentProcessId());
+  ScopedHandle wanted(CreateEventA(nullptr, TRUE, FALSE, eventName.c_str()));
+  std::string commandLine = "\"" + FixtureFolder() + "faulting_window.exe\" ";
+  commandLine += debuggerComesAtTheCrash ? "crash-as-a-debugger-comes " + eventName
+                                         : std::string("crash-in-destroy");
+  STARTUPINFOA startup = {sizeof startup};
+  PROCESS_INFORMATION started = {};
+  const DWORD flags = CREATE_NO_WINDOW | (debuggerComesAtTheCrash ? 0 : DEBUG_ONLY_THIS_PROCESS);
+  if (!wanted || !CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, FALSE, flags,
+                                 nullptr, nullptr, &startup, &started)) {
+    return run;
+  }
+  ScopedHandle process(started.hProcess);
+  ScopedHandle thread(started.hThread);
+  if (debuggerComesAtTheCrash) {
+    if (WaitForSingleObject(wanted.Get(), kFaultingWindowTimeLimit) != WAIT_OBJECT_0 ||
+        !DebugActiveProcess(started.dwProcessId)) {
+      TerminateProcess(process.Get(), 1);
+      return run;
+    }
+  }
+  run.attached = true;
+  DebugUntilTheEnd(process.Get(), &run);
+  return run;
+}
+
+std::string Account(const DebuggedRun& run) {
+  char text[64];
+  std::string account;
+  for (const ExceptionSeen& seen : run.exceptions) {
+    std::snprintf(text, sizeof text, "%s chance 0x%08lX, ", seen.firstChance ? "first" : "second",
+                  static_cast<unsigned long>(seen.code));
+    account += text;
+  }
+  std::snprintf(text, sizeof text, "exit code 0x%08lX", static_cast<unsigned long>(run.exitCode));
+  return account + (run.ended ? text : "did not end");
+}
+
+// A debugger, there from the start or brought by Windows' just-in-time
+// debugging at the crash (the AeDebug debugger, or the box's 调试 button),
+// is to get the fault itself as unhandled (second chance), with the record
+// of where it happened, not only the end of the process. Wine's
+// RaiseFailFastException, through which the handler gives it, only ends the
+// process with the fail-fast code and tells no debugger: under Wine that
+// code is all there is to see of the handing over.
+TEST(FaultPolicy, ADebuggerGetsTheFaultAsUnhandledAlsoWhenItComesAtTheCrash) {
+  struct Case {
+    const char* what;
+    bool comesAtTheCrash;
+  };
+  const Case cases[] = {
+      {"a debugger from the start", false},
+      {"a debugger that comes at the crash", true},
+  };
+  for (const Case& c : cases) {
+    const DebuggedRun run = RunFaultingWindowDebugged(c.comesAtTheCrash);
+    RecordEvidence(std::string(c.what) + ": " + Account(run));
+    ASSERT_TRUE(run.attached) << c.what;
+    ASSERT_TRUE(run.ended) << c.what << ": " << kHeldByAnErrorReportBox;
+    if (RunningUnderWine()) {
+      EXPECT_EQ(run.exitCode, kStatusFailFastException) << c.what << ": " << Account(run);
+      continue;
+    }
+    const bool secondChance =
+        std::any_of(run.exceptions.begin(), run.exceptions.end(), [](const ExceptionSeen& seen) {
+          return !seen.firstChance && seen.code == static_cast<DWORD>(EXCEPTION_ACCESS_VIOLATION);
+        });
+    EXPECT_TRUE(secondChance) << c.what << ": " << Account(run);
   }
 }
 

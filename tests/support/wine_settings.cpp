@@ -4,6 +4,9 @@
 
 #include <vector>
 
+#include "evidence.h"
+#include "platform/fault_policy.h"
+
 ProgramSetting::ProgramSetting(const std::string& program, const std::string& subkey,
                                const std::string& name, const std::string& value)
     : programKey_("Software\\Wine\\AppDefaults\\" + program),
@@ -65,4 +68,8 @@ ScopedWebAddressHandler::~ScopedWebAddressHandler() {
       RegDeleteKeyA(HKEY_CLASSES_ROOT, earlier.key);
     }
   }
+}
+
+DWORD ExitCodeOfAFaultInAProcedure(DWORD faultCode) {
+  return RunningUnderWine() ? kStatusFailFastException : faultCode;
 }

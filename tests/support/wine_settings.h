@@ -3,6 +3,8 @@
 // WINEDLLOVERRIDES set by a test do not reach its children; these do.
 #pragma once
 
+#include <windows.h>
+
 #include <string>
 
 class ProgramSetting {
@@ -50,3 +52,12 @@ class ScopedWebAddressHandler {
 // alone. The seh channel stays on, for tools/wine-run to see an exception
 // that Wine ignored. (WINEDEBUG set by a test reaches its children.)
 inline constexpr char kWineDebugWithoutHeapChecks[] = "-all,err+seh";
+
+// The exit code of a program that a fault in one of its window procedures
+// ended: the fault's own code, where no debugger comes at the crash. The
+// test prefixes have a just-in-time debugger that comes at every crash,
+// Wine's own (AeDebug: "winedbg --auto"; without it a crash waits for a
+// dialog). The program's fault handler hands the fault to it through
+// RaiseFailFastException, which in Wine only ends the process, with the
+// fail-fast code.
+DWORD ExitCodeOfAFaultInAProcedure(DWORD faultCode);
