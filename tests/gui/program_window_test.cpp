@@ -443,27 +443,33 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<FaultyWindow>& info) { return Identifier(info.param.what); });
 
 // A CBT hook of the test's, set on the program's thread before it runs,
-// keeps the main window from being made.
+// keeps the main window from being made, or its controls: then the window
+// fails in WM_CREATE, after its state was attached to it, and the state ends
+// once, with the call that made it (a state freed twice fails the test
+// through Wine's heap checks).
 TEST(Program, WithoutItsMainWindowShowsAnErrorBoxAndEndsWithMinusOne) {
-  InstalledProgram installed;
-  StartedProgram program(installed.CommandLine(), "", true);
-  ASSERT_TRUE(program.Started());
-  HMODULE hooks = LoadLibraryA((FixtureFolder() + "refuse_window.dll").c_str());
-  ASSERT_NE(hooks, nullptr);
-  auto refuse = reinterpret_cast<HOOKPROC>(
-      reinterpret_cast<void*>(GetProcAddress(hooks, "RefuseMainWindow")));
-  ASSERT_NE(refuse, nullptr);
-  HHOOK hook = SetWindowsHookExA(WH_CBT, refuse, hooks, program.ThreadId());
-  ASSERT_NE(hook, nullptr);
-  program.Resume();
+  for (const char* refusal : {"RefuseMainWindow", "RefuseMainWindowsControls"}) {
+    SCOPED_TRACE(refusal);
+    InstalledProgram installed;
+    StartedProgram program(installed.CommandLine(), "", true);
+    ASSERT_TRUE(program.Started());
+    HMODULE hooks = LoadLibraryA((FixtureFolder() + "refuse_window.dll").c_str());
+    ASSERT_NE(hooks, nullptr);
+    auto refuse = reinterpret_cast<HOOKPROC>(
+        reinterpret_cast<void*>(GetProcAddress(hooks, refusal)));
+    ASSERT_NE(refuse, nullptr);
+    HHOOK hook = SetWindowsHookExA(WH_CBT, refuse, hooks, program.ThreadId());
+    ASSERT_NE(hook, nullptr);
+    program.Resume();
 
-  const MessageBoxSeen box = ReadAndDismissMessageBox(program.ProcessId(), "main-window-refused");
-  EXPECT_NE(box.box, nullptr);
-  EXPECT_EQ(box.title, kProgramTitle);
-  EXPECT_EQ(box.text, "无法加载启动窗口。");
-  EXPECT_EQ(program.WaitForExit(20000), static_cast<DWORD>(-1));
-  UnhookWindowsHookEx(hook);
-  FreeLibrary(hooks);
+    const MessageBoxSeen box = ReadAndDismissMessageBox(program.ProcessId(), "main-window-refused");
+    EXPECT_NE(box.box, nullptr);
+    EXPECT_EQ(box.title, kProgramTitle);
+    EXPECT_EQ(box.text, "无法加载启动窗口。");
+    EXPECT_EQ(program.WaitForExit(20000), static_cast<DWORD>(-1));
+    UnhookWindowsHookEx(hook);
+    FreeLibrary(hooks);
+  }
 }
 
 }  // namespace
