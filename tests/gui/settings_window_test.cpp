@@ -16,8 +16,10 @@
 #include <vector>
 
 #include "current_directory.h"
+#include "exception_chain.h"
 #include "input.h"
 #include "paths.h"
+#include "platform/fault_policy.h"
 #include "process.h"
 #include "screenshot.h"
 #include "standin_mprapi.h"
@@ -37,6 +39,71 @@ void WaitUntilHandled(HWND window) {
     SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &ignored);
     Sleep(50);
   }
+}
+
+
+// The procedure of each window class whose procedure is the program's own
+// code, found from the windows of the thread and their controls. (The
+// common controls' classes have procedures of their own library.)
+struct ProgramClass {
+  std::string name;
+  WNDPROC procedure;
+};
+
+bool IsCodeOfThisProgram(const void* address) {
+  const auto* base = reinterpret_cast<const BYTE*>(GetModuleHandleA(nullptr));
+  const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
+  const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
+  const auto* at = static_cast<const BYTE*>(address);
+  return at >= base && at < base + nt->OptionalHeader.SizeOfImage;
+}
+
+void AddProgramClassOf(HWND window, std::vector<ProgramClass>* classes) {
+  const auto procedure = reinterpret_cast<WNDPROC>(GetClassLongPtrA(window, GCLP_WNDPROC));
+  if (!IsCodeOfThisProgram(reinterpret_cast<const void*>(procedure))) return;
+  const std::string name = WindowClass(window);
+  for (const ProgramClass& known : *classes) {
+    if (known.name == name) return;
+  }
+  classes->push_back({name, procedure});
+}
+
+BOOL CALLBACK AddProgramClassOfChild(HWND child, LPARAM classes) {
+  AddProgramClassOf(child, reinterpret_cast<std::vector<ProgramClass>*>(classes));
+  return TRUE;
+}
+
+BOOL CALLBACK AddProgramClassesOfWindow(HWND window, LPARAM classes) {
+  AddProgramClassOf(window, reinterpret_cast<std::vector<ProgramClass>*>(classes));
+  EnumChildWindows(window, AddProgramClassOfChild, classes);
+  return TRUE;
+}
+
+std::vector<ProgramClass> ProgramClassesOfThread(DWORD threadId) {
+  std::vector<ProgramClass> classes;
+  EnumThreadWindows(threadId, AddProgramClassesOfWindow, reinterpret_cast<LPARAM>(&classes));
+  return classes;
+}
+
+// Whether the program's fault handler was on the handler chain when a probe
+// window below was asked to set the cursor, and which handler that is: the
+// one that a procedure registered under it finds at the chain's head.
+void* faultHandler = nullptr;
+bool faultHandlerOnTheChain = false;
+bool probeAsked = false;
+
+LRESULT CALLBACK LearningTheFaultHandler(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_APP) faultHandler = HandlersOnTheChain().front();
+  return DefWindowProcA(window, message, wParam, lParam);
+}
+
+LRESULT CALLBACK ProbeParentProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message != WM_SETCURSOR) return DefWindowProcA(window, message, wParam, lParam);
+  const std::vector<void*> handlers = HandlersOnTheChain();
+  faultHandlerOnTheChain =
+      std::find(handlers.begin(), handlers.end(), faultHandler) != handlers.end();
+  probeAsked = true;
+  return TRUE;
 }
 
 class SettingsWindowTest : public testing::Test {
@@ -452,6 +519,59 @@ TEST_F(SettingsWindowTest, ALeftPressOnThePictureOpensTheMakerSite) {
     EXPECT_TRUE(WaitFor([&] { return FileExists(folder_.File("opened.txt")); }, 20000));
   });
   EXPECT_EQ(ReadWholeFile(folder_.File("opened.txt")), "https://www.melvorin.com/\r\n");
+}
+
+// Every procedure of the program runs under its fault handler, whichever
+// window class it is registered for: a procedure registered bare would pass
+// every other test as long as it does not fault. Each class's procedure is
+// called on a probe child window of the test's, from a thread of the test's
+// on which no handler of the program's is on the chain: its default
+// handling asks the probe's parent first to set the cursor (as
+// DefWindowProc does for a child window), and the parent looks at the chain
+// from inside the procedure.
+TEST_F(SettingsWindowTest, EveryWindowClassOfTheProgramRunsItsProcedureUnderTheFaultHandler) {
+  EndingOnFault<LearningTheFaultHandler>(nullptr, WM_APP, 0, 0);
+  ASSERT_NE(faultHandler, nullptr);
+  const DWORD windowsThread = GetCurrentThreadId();
+  std::vector<ProgramClass> classes;
+  WithSettingsWindow([&](HWND) { classes = ProgramClassesOfThread(windowsThread); });
+  std::vector<std::string> names;
+  std::string found;
+  for (const ProgramClass& programClass : classes) {
+    names.push_back(programClass.name);
+    found += programClass.name + " ";
+  }
+  for (const char* expected : {"MelvorinHiddenOwner", "MelvorinMainWindow", "MelvorinPictureBox",
+                               "MelvorinSettingsWindow", "MelvorinLabel"}) {
+    EXPECT_TRUE(std::find(names.begin(), names.end(), expected) != names.end())
+        << expected << " is not among the classes found: " << found;
+  }
+
+  std::thread prober([&] {
+    WNDCLASSA probeClass = {};
+    probeClass.lpfnWndProc = ProbeParentProc;
+    probeClass.hInstance = GetModuleHandleA(nullptr);
+    probeClass.lpszClassName = "ProbeParent";
+    RegisterClassA(&probeClass);
+    HWND parent = CreateWindowExA(0, "ProbeParent", "", WS_OVERLAPPED, 0, 0, 50, 50, nullptr,
+                                  nullptr, probeClass.hInstance, nullptr);
+    HWND child = CreateWindowExA(0, "Static", "", WS_CHILD, 0, 0, 10, 10, parent, nullptr,
+                                 probeClass.hInstance, nullptr);
+    ASSERT_NE(child, nullptr);
+    const std::vector<void*> outside = HandlersOnTheChain();
+    ASSERT_EQ(std::find(outside.begin(), outside.end(), faultHandler), outside.end());
+    for (const ProgramClass& programClass : classes) {
+      probeAsked = false;
+      faultHandlerOnTheChain = false;
+      CallWindowProcA(programClass.procedure, child, WM_SETCURSOR,
+                      reinterpret_cast<WPARAM>(child), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+      EXPECT_TRUE(probeAsked) << programClass.name;
+      EXPECT_TRUE(faultHandlerOnTheChain) << programClass.name;
+    }
+    DestroyWindow(parent);
+    UnregisterClassA("ProbeParent", probeClass.hInstance);
+  });
+  prober.join();
 }
 
 }  // namespace
