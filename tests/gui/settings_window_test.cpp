@@ -565,7 +565,9 @@ TEST_F(SettingsWindowTest, EveryWindowClassOfTheProgramRunsItsProcedureUnderTheF
       faultHandlerOnTheChain = false;
       CallWindowProcA(programClass.procedure, child, WM_SETCURSOR,
                       reinterpret_cast<WPARAM>(child), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
-      EXPECT_TRUE(probeAsked) << programClass.name;
+      EXPECT_TRUE(probeAsked) << programClass.name
+                              << ": its procedure kept WM_SETCURSOR from DefWindowProc, where the "
+                                 "probe looks at the chain";
       EXPECT_TRUE(faultHandlerOnTheChain) << programClass.name;
     }
     DestroyWindow(parent);

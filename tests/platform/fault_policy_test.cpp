@@ -302,7 +302,7 @@ TEST(FaultPolicy, ADebuggerGetsTheFaultAsUnhandledAlsoWhenItComesAtTheCrash) {
   for (const Case& c : cases) {
     const DebuggedRun run = RunFaultingWindowDebugged(c.comesAtTheCrash);
     RecordEvidence(std::string(c.what) + ": " + Account(run));
-    ASSERT_TRUE(run.attached) << c.what;
+    ASSERT_TRUE(run.attached) << c.what << ": the fixture did not start, or no debugger attached";
     ASSERT_TRUE(run.ended) << c.what << ": " << kHeldByAnErrorReportBox;
     if (RunningUnderWine()) {
       EXPECT_EQ(run.exitCode, kStatusFailFastException) << c.what << ": " << Account(run);
