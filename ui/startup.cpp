@@ -26,12 +26,12 @@ void MoveToProgramFolder() {
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
-  // Before any window: a fault in a handler ends the program, whichever
-  // callback it happens in (each window procedure runs under the program's
-  // fault handler too, for systems without this policy), and so does a C++
-  // exception that escapes a handler.
-  StopFilteringCallbackExceptions();
+  // Before anything allocates: a C++ exception that escapes a handler ends
+  // the program at once. Before any window: so does a fault in a handler,
+  // whichever callback it happens in (each window procedure runs under the
+  // program's fault handler too, for systems without this policy).
   EndAtOnceOnUncaughtExceptions();
+  StopFilteringCallbackExceptions();
   OleInitialize(nullptr);
   MoveToProgramFolder();
   HWND hiddenOwner = CreateHiddenOwnerWindow(instance);

@@ -14,6 +14,7 @@
 #include "input.h"
 #include "installed_program.h"
 #include "paths.h"
+#include "platform/fault_policy.h"
 #include "platform/program_title.h"
 #include "process.h"
 #include "screenshot.h"
@@ -470,6 +471,34 @@ TEST(Program, WithoutItsMainWindowShowsAnErrorBoxAndEndsWithMinusOne) {
     UnhookWindowsHookEx(hook);
     FreeLibrary(hooks);
   }
+}
+
+// Memory runs out under a window procedure: from a click on "设置" on, every
+// allocation of the program fails (a hook library of the test's, loaded into
+// it by a WH_GETMESSAGE hook on its thread), so the program's operator new
+// throws std::bad_alloc in the click's handler, below the system's frames
+// that called the procedure, through which no C++ exception is unwound. The
+// program ends at once with the fail-fast code; the runtime's own end would
+// be an abort, with exit code 3.
+TEST(Program, AnExceptionThatEscapesAWindowProcedureEndsItAtOnceWithTheFailFastCode) {
+  InstalledProgram installed;
+  StartedProgram program(installed.CommandLine(), "", true);
+  ASSERT_TRUE(program.Started());
+  HMODULE hooks = LoadLibraryA((FixtureFolder() + "fail_allocations.dll").c_str());
+  ASSERT_NE(hooks, nullptr);
+  auto failAllocations = reinterpret_cast<HOOKPROC>(
+      reinterpret_cast<void*>(GetProcAddress(hooks, "FailAllocationsFromAClick")));
+  ASSERT_NE(failAllocations, nullptr);
+  HHOOK hook = SetWindowsHookExA(WH_GETMESSAGE, failAllocations, hooks, program.ThreadId());
+  ASSERT_NE(hook, nullptr);
+  program.Resume();
+
+  HWND main = WaitForWindow(program.ProcessId(), "", kProgramTitle);
+  EXPECT_NE(main, nullptr);
+  if (main != nullptr) PostMessageA(GetDlgItem(main, kSettingsButtonId), BM_CLICK, 0, 0);
+  EXPECT_EQ(program.WaitForExit(20000), kStatusFailFastException);
+  UnhookWindowsHookEx(hook);
+  FreeLibrary(hooks);
 }
 
 }  // namespace

@@ -165,6 +165,8 @@ TEST(FaultPolicy, AFaultUnderAWindowProcedureEndsTheProgramWithItsCodeAndAHandle
   };
   const Case cases[] = {
       {"crash-in-destroy", ExitCodeOfAFaultInAProcedure(EXCEPTION_ACCESS_VIOLATION)},
+      // With no debugger to come, the exception's own code, under Wine too.
+      {"crash-where-no-debugger-comes", static_cast<DWORD>(EXCEPTION_ACCESS_VIOLATION)},
       // In the C runtime's code, not the program's: the handler is on the
       // procedure's frame all the same.
       {"library-crash-in-destroy", ExitCodeOfAFaultInAProcedure(EXCEPTION_ACCESS_VIOLATION)},
@@ -190,6 +192,7 @@ TEST(FaultPolicy, AFaultUnderAWindowProcedureEndsTheProgramWithItsCodeAndAHandle
 struct ExceptionSeen {
   DWORD code;
   bool firstChance;
+  const void* address;
 };
 
 struct DebuggedRun {
@@ -225,7 +228,8 @@ void DebugUntilTheEnd(HANDLE process, DebuggedRun* run) {
       case EXCEPTION_DEBUG_EVENT:
         if (IsSystemBreakpoint(event.u.Exception)) break;
         run->exceptions.push_back({event.u.Exception.ExceptionRecord.ExceptionCode,
-                                   event.u.Exception.dwFirstChance != 0});
+                                   event.u.Exception.dwFirstChance != 0,
+                                   event.u.Exception.ExceptionRecord.ExceptionAddress});
         continueStatus = DBG_EXCEPTION_NOT_HANDLED;
         break;
       case EXIT_PROCESS_DEBUG_EVENT:
@@ -275,8 +279,9 @@ std::string Account(const DebuggedRun& run) {
   char text[64];
   std::string account;
   for (const ExceptionSeen& seen : run.exceptions) {
-    std::snprintf(text, sizeof text, "%s chance 0x%08lX, ", seen.firstChance ? "first" : "second",
-                  static_cast<unsigned long>(seen.code));
+    std::snprintf(text, sizeof text, "%s chance 0x%08lX at %p, ",
+                  seen.firstChance ? "first" : "second", static_cast<unsigned long>(seen.code),
+                  seen.address);
     account += text;
   }
   std::snprintf(text, sizeof text, "exit code 0x%08lX", static_cast<unsigned long>(run.exitCode));
@@ -308,11 +313,22 @@ TEST(FaultPolicy, ADebuggerGetsTheFaultAsUnhandledAlsoWhenItComesAtTheCrash) {
       EXPECT_EQ(run.exitCode, kStatusFailFastException) << c.what << ": " << Account(run);
       continue;
     }
-    const bool secondChance =
-        std::any_of(run.exceptions.begin(), run.exceptions.end(), [](const ExceptionSeen& seen) {
-          return !seen.firstChance && seen.code == static_cast<DWORD>(EXCEPTION_ACCESS_VIOLATION);
-        });
-    EXPECT_TRUE(secondChance) << c.what << ": " << Account(run);
+    const auto accessViolation = [&](bool firstChance) {
+      return std::find_if(run.exceptions.begin(), run.exceptions.end(),
+                          [&](const ExceptionSeen& seen) {
+                            return seen.firstChance == firstChance &&
+                                   seen.code == static_cast<DWORD>(EXCEPTION_ACCESS_VIOLATION);
+                          });
+    };
+    const auto secondChance = accessViolation(false);
+    const auto firstChance = accessViolation(true);
+    const auto none = run.exceptions.end();
+    EXPECT_TRUE(secondChance != none) << c.what << ": no second chance: " << Account(run);
+    // Where it happened: the record itself, not one made anew.
+    if (!c.comesAtTheCrash && secondChance != none) {
+      EXPECT_TRUE(firstChance != none && firstChance->address == secondChance->address)
+          << c.what << ": " << Account(run);
+    }
   }
 }
 
