@@ -445,9 +445,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A CBT hook of the test's, set on the program's thread before it runs,
 // keeps the main window from being made, or its controls: then the window
-// fails in WM_CREATE, after its state was attached to it, and the state ends
-// once, with the call that made it (a state freed twice fails the test
-// through Wine's heap checks).
+// fails in WM_CREATE, after its state was attached to it, and the state is
+// the call's that made it, which frees it. Freed twice (by the window's last
+// hold too), it would fail the test through Wine's heap checks; on Windows
+// the heap may or may not see it.
 TEST(Program, WithoutItsMainWindowShowsAnErrorBoxAndEndsWithMinusOne) {
   for (const char* refusal : {"RefuseMainWindow", "RefuseMainWindowsControls"}) {
     SCOPED_TRACE(refusal);

@@ -41,7 +41,6 @@ void WaitUntilHandled(HWND window) {
   }
 }
 
-
 // The procedure of each window class whose procedure is the program's own
 // code, found from the windows of the thread and their controls. (The
 // common controls' classes have procedures of their own library.)
@@ -552,15 +551,17 @@ TEST_F(SettingsWindowTest, EveryWindowClassOfTheProgramRunsItsProcedureUnderTheF
     probeClass.lpfnWndProc = ProbeParentProc;
     probeClass.hInstance = GetModuleHandleA(nullptr);
     probeClass.lpszClassName = "ProbeParent";
-    RegisterClassA(&probeClass);
+    EXPECT_NE(RegisterClassA(&probeClass), 0);
     HWND parent = CreateWindowExA(0, "ProbeParent", "", WS_OVERLAPPED, 0, 0, 50, 50, nullptr,
                                   nullptr, probeClass.hInstance, nullptr);
     HWND child = CreateWindowExA(0, "Static", "", WS_CHILD, 0, 0, 10, 10, parent, nullptr,
                                  probeClass.hInstance, nullptr);
-    ASSERT_NE(child, nullptr);
+    EXPECT_NE(child, nullptr);
     const std::vector<void*> outside = HandlersOnTheChain();
-    ASSERT_EQ(std::find(outside.begin(), outside.end(), faultHandler), outside.end());
-    for (const ProgramClass& programClass : classes) {
+    const bool probeWorks = child != nullptr &&
+                            std::find(outside.begin(), outside.end(), faultHandler) == outside.end();
+    EXPECT_TRUE(probeWorks) << "no probe window, or the fault handler on the chain already";
+    for (const ProgramClass& programClass : probeWorks ? classes : std::vector<ProgramClass>()) {
       probeAsked = false;
       faultHandlerOnTheChain = false;
       CallWindowProcA(programClass.procedure, child, WM_SETCURSOR,

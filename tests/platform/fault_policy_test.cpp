@@ -90,10 +90,12 @@ LRESULT CALLBACK RecordingTheChainsHead(HWND window, UINT message, WPARAM wParam
 }
 
 // The fault handler's registration lies in the frame of the call that runs a
-// procedure, so it has to be off the chain when that call returns. Windows
-// does not always put the chain's head back for it: 32-bit Windows calls a
-// procedure directly for a message sent within the thread and from
-// CallWindowProc, and its head would point into a frame that is gone.
+// procedure, so it has to be off the chain when that call returns, or the
+// chain's head would point into a frame that is gone. Nothing else need put
+// it back: a procedure called directly has no callback of the system's
+// around it. Wine's calls from CallWindowProc and of a message sent within
+// the thread put the head back, so there only the direct call shows a
+// registration left behind; on Windows those may be direct calls too.
 TEST(FaultPolicy, AProcedureRunsWithTheHandlerOnTopOfTheChainAndLeavesTheChainAsItWas) {
   HandlerRegistration* const before = InnermostRegistration();
   EXPECT_EQ(EndingOnFault<RecordingTheChainsHead>(nullptr, WM_APP, 0, 0), 42);
