@@ -474,9 +474,9 @@ TEST(Program, WithoutItsMainWindowShowsAnErrorBoxAndEndsWithMinusOne) {
   }
 }
 
-// Memory runs out under a window procedure: from a click on "设置" on, every
-// allocation of the program fails (a hook library of the test's, loaded into
-// it by a WH_GETMESSAGE hook on its thread), so the program's operator new
+// Memory runs out under a window procedure: the program's first allocation
+// after a click on "设置" fails (a hook library of the test's, loaded into it
+// by a WH_GETMESSAGE hook on its thread), so the program's operator new
 // throws std::bad_alloc in the click's handler, below the system's frames
 // that called the procedure, through which no C++ exception is unwound. The
 // program ends at once with the fail-fast code; the runtime's own end would
