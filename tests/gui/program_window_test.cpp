@@ -443,6 +443,32 @@ INSTANTIATE_TEST_SUITE_P(
     Windows, ProgramFaultingIn, testing::ValuesIn(kFaultyWindows),
     [](const testing::TestParamInfo<FaultyWindow>& info) { return Identifier(info.param.what); });
 
+// A hook of a fixture library of the test's, set on the thread of a program
+// started suspended, before it runs; unhooked, and the library freed, when
+// it goes.
+class FixtureHook {
+ public:
+  FixtureHook(const char* library, const char* function, int type, DWORD threadId)
+      : library_(LoadLibraryA((FixtureFolder() + library).c_str())) {
+    if (library_ == nullptr) return;
+    auto procedure = reinterpret_cast<HOOKPROC>(
+        reinterpret_cast<void*>(GetProcAddress(library_, function)));
+    if (procedure != nullptr) hook_ = SetWindowsHookExA(type, procedure, library_, threadId);
+  }
+  ~FixtureHook() {
+    if (hook_ != nullptr) UnhookWindowsHookEx(hook_);
+    if (library_ != nullptr) FreeLibrary(library_);
+  }
+  FixtureHook(const FixtureHook&) = delete;
+  FixtureHook& operator=(const FixtureHook&) = delete;
+
+  bool Set() const { return hook_ != nullptr; }
+
+ private:
+  HMODULE library_;
+  HHOOK hook_ = nullptr;
+};
+
 // A CBT hook of the test's, set on the program's thread before it runs,
 // keeps the main window from being made, or its controls: then the window
 // fails in WM_CREATE, after its state was attached to it, and the state is
@@ -455,13 +481,8 @@ TEST(Program, WithoutItsMainWindowShowsAnErrorBoxAndEndsWithMinusOne) {
     InstalledProgram installed;
     StartedProgram program(installed.CommandLine(), "", true);
     ASSERT_TRUE(program.Started());
-    HMODULE hooks = LoadLibraryA((FixtureFolder() + "refuse_window.dll").c_str());
-    ASSERT_NE(hooks, nullptr);
-    auto refuse = reinterpret_cast<HOOKPROC>(
-        reinterpret_cast<void*>(GetProcAddress(hooks, refusal)));
-    ASSERT_NE(refuse, nullptr);
-    HHOOK hook = SetWindowsHookExA(WH_CBT, refuse, hooks, program.ThreadId());
-    ASSERT_NE(hook, nullptr);
+    const FixtureHook hook("refuse_window.dll", refusal, WH_CBT, program.ThreadId());
+    ASSERT_TRUE(hook.Set());
     program.Resume();
 
     const MessageBoxSeen box = ReadAndDismissMessageBox(program.ProcessId(), "main-window-refused");
@@ -469,8 +490,6 @@ TEST(Program, WithoutItsMainWindowShowsAnErrorBoxAndEndsWithMinusOne) {
     EXPECT_EQ(box.title, kProgramTitle);
     EXPECT_EQ(box.text, "无法加载启动窗口。");
     EXPECT_EQ(program.WaitForExit(20000), static_cast<DWORD>(-1));
-    UnhookWindowsHookEx(hook);
-    FreeLibrary(hooks);
   }
 }
 
@@ -485,21 +504,15 @@ TEST(Program, AnExceptionThatEscapesAWindowProcedureEndsItAtOnceWithTheFailFastC
   InstalledProgram installed;
   StartedProgram program(installed.CommandLine(), "", true);
   ASSERT_TRUE(program.Started());
-  HMODULE hooks = LoadLibraryA((FixtureFolder() + "fail_allocations.dll").c_str());
-  ASSERT_NE(hooks, nullptr);
-  auto failAllocations = reinterpret_cast<HOOKPROC>(
-      reinterpret_cast<void*>(GetProcAddress(hooks, "FailAllocationsFromAClick")));
-  ASSERT_NE(failAllocations, nullptr);
-  HHOOK hook = SetWindowsHookExA(WH_GETMESSAGE, failAllocations, hooks, program.ThreadId());
-  ASSERT_NE(hook, nullptr);
+  const FixtureHook hook("fail_allocations.dll", "FailAllocationsFromAClick", WH_GETMESSAGE,
+                         program.ThreadId());
+  ASSERT_TRUE(hook.Set());
   program.Resume();
 
   HWND main = WaitForWindow(program.ProcessId(), "", kProgramTitle);
   EXPECT_NE(main, nullptr);
   if (main != nullptr) PostMessageA(GetDlgItem(main, kSettingsButtonId), BM_CLICK, 0, 0);
   EXPECT_EQ(program.WaitForExit(20000), kStatusFailFastException);
-  UnhookWindowsHookEx(hook);
-  FreeLibrary(hooks);
 }
 
 }  // namespace
