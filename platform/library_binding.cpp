@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/library_names.h"
+#include "platform/library_search.h"
 #include "platform/program_title.h"
 #include "platform/system_directory.h"
 
@@ -37,9 +38,11 @@ std::vector<Replacement>& Replacements() {
   return replacements;
 }
 
-void* ReplacementFor(const char* function) {
+// Null where the function is not replaced; a replacement's address is null
+// where a test says the system has no such function.
+const Replacement* ReplacementFor(const char* function) {
   for (const Replacement& replacement : Replacements()) {
-    if (replacement.function == function) return replacement.address;
+    if (replacement.function == function) return &replacement;
   }
   return nullptr;
 }
@@ -69,10 +72,9 @@ Lookup LookUpSystemFunction(const char* library, const char* function) {
   }
   if (module == nullptr) {
     const std::string path = SystemLibraryPath(SystemDirectory(), library);
-    // With a full path, the library's own dependencies are looked for in its
-    // folder (the system directory) before anywhere else.
+    // By its full path, and its own dependencies from the system directory too.
     module = path.empty() ? nullptr
-                          : LoadLibraryExA(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+                          : LoadLibraryExA(path.c_str(), nullptr, SystemLibraryLoadFlags());
     if (module == nullptr) {
       lookup.error = path.empty() ? ERROR_MOD_NOT_FOUND : GetLastError();
       return lookup;
@@ -109,12 +111,17 @@ void Replace(const char* function, void* replacement) {
 }  // namespace
 
 void* BindFunction(const char* library, const char* function) {
-  if (void* replacement = ReplacementFor(function)) return replacement;
-  return SystemFunction(library, function);
+  const Replacement* replacement = ReplacementFor(function);
+  if (replacement == nullptr) return SystemFunction(library, function);
+  if (replacement->address == nullptr) {
+    EndOnBindingFailure(BindingFailure::FunctionMissing, library, function, ERROR_PROC_NOT_FOUND);
+  }
+  return replacement->address;
 }
 
 void* FindBoundFunction(const char* library, const char* function) {
-  if (void* replacement = ReplacementFor(function)) return replacement;
+  const Replacement* replacement = ReplacementFor(function);
+  if (replacement != nullptr) return replacement->address;
   return LookUpSystemFunction(library, function).address;
 }
 

@@ -33,7 +33,7 @@ unsigned BindingGeneration();
 // BindingGeneration, so the program's calls cost what they cost without it.
 void* ReplaceBoundFunction(const char* library, const char* function, void* replacement);
 // The same for a function that FindBoundFunction finds: null where the system
-// has none.
+// has none. A null replacement stands for a system without the function.
 void* ReplaceOptionalFunction(const char* library, const char* function, void* replacement);
 void RestoreBoundFunctions();
 

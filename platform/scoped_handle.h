@@ -1,4 +1,4 @@
-// Owners for Windows handles and GDI objects: one owner closes its handle on
+// Owners for Windows handles, GDI objects and COM interfaces: one owner closes its handle on
 // every path, and owners cannot be copied, only moved.
 #pragma once
 
@@ -71,3 +71,14 @@ struct MemoryDcTraits {
   static void Close(HDC dc) { DeleteDC(dc); }
 };
 using ScopedDc = Scoped<MemoryDcTraits>;
+
+// A COM interface pointer, released once.
+template <typename Interface>
+struct ComPointerTraits {
+  using Value = Interface*;
+  static Interface* Empty() { return nullptr; }
+  static bool IsValid(Interface* object) { return object != nullptr; }
+  static void Close(Interface* object) { object->Release(); }
+};
+template <typename Interface>
+using ScopedComPointer = Scoped<ComPointerTraits<Interface>>;

@@ -3,6 +3,8 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include "platform/desktop_shell.h"
+#include "platform/elevation.h"
 #include "platform/library_binding.h"
 
 const char kMakerSiteAddress[] = MAKER_SITE_ADDRESS;
@@ -16,5 +18,13 @@ BoundFunction<decltype(ShellExecuteA)> shellExecute{"shell32.dll", "ShellExecute
 }  // namespace
 
 void OpenMakerSite() {
+  // Started from a program that runs as administrator, the browser would
+  // run as administrator too, and so would every page opened in it. The
+  // desktop's shell starts it with the user's own rights instead; where the
+  // shell cannot be reached, nothing opens.
+  if (ProcessIsElevated(GetCurrentProcess())) {
+    OpenThroughDesktopShell(kMakerSiteAddress);
+    return;
+  }
   shellExecute(nullptr, "open", kMakerSiteAddress, nullptr, nullptr, SW_SHOWNORMAL);
 }

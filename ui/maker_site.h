@@ -4,5 +4,6 @@
 // The build's MakerSiteAddress setting: an absolute web address.
 extern const char kMakerSiteAddress[];
 
-// Hands the address to the user's default browser; a failure goes unnoticed.
+// Hands the address to the user's default browser, never with an
+// administrator's rights; a failure goes unnoticed.
 void OpenMakerSite();

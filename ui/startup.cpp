@@ -5,6 +5,7 @@
 
 #include "platform/fault_policy.h"
 #include "platform/library_binding.h"
+#include "platform/library_search.h"
 #include "platform/message_dispatch.h"
 #include "platform/program_title.h"
 #include "ui/hidden_owner.h"
@@ -31,6 +32,9 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   // whichever callback it happens in (each window procedure runs under the
   // program's fault handler too, for systems without this policy).
   EndAtOnceOnUncaughtExceptions();
+  // Before anything loads a library by name: none may come from the folder
+  // that the program was unpacked in, which may be a download folder.
+  NarrowLibrarySearch();
   StopFilteringCallbackExceptions();
   OleInitialize(nullptr);
   MoveToProgramFolder();

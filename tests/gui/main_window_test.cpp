@@ -17,9 +17,9 @@
 #include "process.h"
 #include "screenshot.h"
 #include "standin_netsh.h"
+#include "standin_opener.h"
 #include "ui/hidden_owner.h"
 #include "window_probe.h"
-#include "wine_settings.h"
 
 namespace {
 
@@ -241,10 +241,9 @@ TEST_F(MainWindowTest, EscapeClosesTheWindow) {
 
 // The shell hands web addresses to the stand-in opener, as it would to a browser.
 TEST_F(MainWindowTest, ALeftPressOnThePictureOpensTheMakerSite) {
-  TempFolder folder;
-  ScopedEnvironment log("OPENER_STANDIN_LOG", folder.File("opened.txt"));
-  ScopedWebAddressHandler handler("\"" + StandinFolder() + "opener.exe\" \"%1\"");
-  ASSERT_TRUE(handler.Made());
+  const ScopedOle ole;
+  const StandinOpener opener;
+  ASSERT_TRUE(opener.Made());
   HWND picture = Control(kMainPictureBoxId);
   // Neither a release nor the right button opens anything; a press beside the
   // drawn banner does.
@@ -253,9 +252,8 @@ TEST_F(MainWindowTest, ALeftPressOnThePictureOpensTheMakerSite) {
   PostMessageA(picture, WM_RBUTTONUP, 0, MAKELPARAM(100, 40));
   PostMessageA(picture, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
   DispatchPendingMessages();
-  for (int tries = 0; tries < 200 && !FileExists(folder.File("opened.txt")); ++tries) Sleep(50);
-  Sleep(1000);  // time for a second opener, had anything else opened one
-  EXPECT_EQ(ReadWholeFile(folder.File("opened.txt")), "https://www.melvorin.com/\r\n");
+  EXPECT_TRUE(opener.WaitForAnOpening());
+  EXPECT_EQ(opener.Opened(), "https://www.melvorin.com/\r\n");
 }
 
 TEST_F(MainWindowTest, DrawsTheBannerBlendedOntoTheButtonFace) {

@@ -23,11 +23,11 @@
 #include "process.h"
 #include "screenshot.h"
 #include "standin_mprapi.h"
+#include "standin_opener.h"
 #include "ui/hidden_owner.h"
 #include "ui/list_view.h"
 #include "ui/main_window.h"
 #include "window_probe.h"
-#include "wine_settings.h"
 
 namespace {
 
@@ -510,14 +510,14 @@ TEST_F(SettingsWindowTest, AfterEitherBoxTheKeyboardIsBackInTheSettingsWindow) {
 }
 
 TEST_F(SettingsWindowTest, ALeftPressOnThePictureOpensTheMakerSite) {
-  ScopedEnvironment log("OPENER_STANDIN_LOG", folder_.File("opened.txt"));
-  ScopedWebAddressHandler handler("\"" + StandinFolder() + "opener.exe\" \"%1\"");
-  ASSERT_TRUE(handler.Made());
+  const ScopedOle ole;
+  const StandinOpener opener;
+  ASSERT_TRUE(opener.Made());
   WithSettingsWindow([&](HWND settings) {
     PostMessageA(Item(settings, kSettingsPictureBoxId), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
-    EXPECT_TRUE(WaitFor([&] { return FileExists(folder_.File("opened.txt")); }, 20000));
+    EXPECT_TRUE(WaitFor([&] { return !opener.Opened().empty(); }, 20000));
   });
-  EXPECT_EQ(ReadWholeFile(folder_.File("opened.txt")), "https://www.melvorin.com/\r\n");
+  EXPECT_EQ(opener.Opened(), "https://www.melvorin.com/\r\n");
 }
 
 // Every procedure of the program runs under its fault handler, whichever

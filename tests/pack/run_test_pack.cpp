@@ -21,6 +21,7 @@
 #include "evidence.h"
 #include "pack/pack_rules.h"
 #include "paths.h"
+#include "platform/library_search.h"
 #include "process.h"
 
 namespace {
@@ -618,6 +619,9 @@ class Runner {
 }  // namespace
 
 int main() {
+  // Run as administrator for the switch test, from a folder the tester
+  // downloaded into: no library may come from there.
+  NarrowLibrarySearch();
   // Before anything starts: a check that crashes a program on purpose must
   // not bring up Windows Error Reporting's box, which would hold the crashed
   // program until someone answers it. Children inherit the mode.

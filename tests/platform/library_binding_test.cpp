@@ -6,10 +6,13 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "evidence.h"
 #include "identifier.h"
 #include "paths.h"
 #include "platform/library_names.h"
+#include "platform/library_search.h"
 #include "platform/program_title.h"
 #include "platform/system_directory.h"
 #include "process.h"
@@ -23,7 +26,6 @@ std::string ModulePath(HMODULE module) {
   GetModuleFileNameA(module, buffer, MAX_PATH);
   return buffer;
 }
-
 
 }  // namespace
 
@@ -141,7 +143,8 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"library made unavailable", "IPHlpApi", "GetAdaptersInfo", "iphlpapi",
                     BindingFailure::LibraryMissing, ERROR_MOD_NOT_FOUND},
         // planted.dll lies in the probe's folder and its current directory,
-        // not in the system directory: it must not be loaded.
+        // not in the system directory: it must not be loaded. (It would load
+        // by its bare name: PlantedLibrary below.)
         FailureCase{"library planted beside the program", "planted.dll", "PlantedMarker", nullptr,
                     BindingFailure::LibraryMissing, ERROR_MOD_NOT_FOUND}),
     [](const testing::TestParamInfo<FailureCase>& info) { return Identifier(info.param.what); });
@@ -153,10 +156,121 @@ TEST(BindingProbe, EndsQuietlyWhenTheFunctionIsThere) {
   EXPECT_EQ(probe.WaitForExit(20000), 0u);
 }
 
-TEST(BindingProbe, PlantedLibraryWouldLoadByItsBareName) {
-  // Shows the planting case above fails for the right reason: the DLL works.
-  HMODULE planted = LoadLibraryA((FixtureFolder() + "planted.dll").c_str());
-  ASSERT_NE(planted, nullptr);
-  EXPECT_NE(GetProcAddress(planted, "PlantedMarker"), nullptr);
-  FreeLibrary(planted);
+// How the search is narrowed on each kind of system: the narrowest that it
+// has, and the fallback where that is missing or refused.
+struct SearchCase {
+  const char* what;
+  bool hasSetDefault;
+  BOOL setDefaultResult;
+  bool hasSetDirectory;
+  LibrarySearch result;
+  std::vector<DWORD> setDefaultCalls;
+  std::vector<std::wstring> setDirectoryCalls;
+};
+
+std::vector<DWORD> setDefaultCalls;
+BOOL setDefaultResult = TRUE;
+std::vector<std::wstring> setDirectoryCalls;
+
+BOOL WINAPI SetDefaultStandIn(DWORD flags) {
+  setDefaultCalls.push_back(flags);
+  return setDefaultResult;
 }
+
+BOOL WINAPI SetDirectoryStandIn(LPCWSTR folder) {
+  setDirectoryCalls.push_back(folder != nullptr ? folder : L"(null)");
+  return TRUE;
+}
+
+std::wstring SystemDirectoryWide() {
+  wchar_t system[MAX_PATH] = {};
+  GetSystemDirectoryW(system, MAX_PATH);
+  return system;
+}
+
+TEST(LibrarySearch, IsNarrowedAsFarAsTheSystemAllows) {
+  const std::wstring system = SystemDirectoryWide();
+  const SearchCase cases[] = {
+      {"Windows 8 and later", true, TRUE, true, LibrarySearch::SystemDirectoryOnly, {0x800}, {}},
+      {"Windows 7 without KB2533623", false, TRUE, true, LibrarySearch::WithoutCurrentFolder, {},
+       {system}},
+      {"the narrowest refused", true, FALSE, true, LibrarySearch::WithoutCurrentFolder, {0x800},
+       {system}},
+      {"neither function", false, TRUE, false, LibrarySearch::AsWindowsLeftIt, {}, {}},
+  };
+  for (const SearchCase& c : cases) {
+    setDefaultCalls.clear();
+    setDirectoryCalls.clear();
+    setDefaultResult = c.setDefaultResult;
+    ReplaceOptionalFunction(
+        "kernel32.dll", "SetDefaultDllDirectories",
+        c.hasSetDefault ? reinterpret_cast<void*>(SetDefaultStandIn) : nullptr);
+    ReplaceOptionalFunction(
+        "kernel32.dll", "SetDllDirectoryW",
+        c.hasSetDirectory ? reinterpret_cast<void*>(SetDirectoryStandIn) : nullptr);
+    EXPECT_EQ(NarrowLibrarySearch(), c.result) << c.what;
+    EXPECT_EQ(setDefaultCalls, c.setDefaultCalls) << c.what;
+    EXPECT_EQ(setDirectoryCalls, c.setDirectoryCalls) << c.what;
+    RestoreBoundFunctions();
+  }
+  FreeBoundLibraries();
+}
+
+// A library loaded by its bare name in a process that narrowed its search as
+// the program does, and in one that did not: a copy of the marker DLL beside
+// the probe, or in its current folder, and nowhere else. Where the system
+// lacks SetDefaultDllDirectories, the program's narrowing is the fallback's.
+struct PlantedCase {
+  const char* what;
+  const char* how;
+  bool besideTheProbe;  // otherwise in its current folder
+  bool loads;
+};
+
+void PrintTo(const PlantedCase& c, std::ostream* out) { *out << c.what; }
+
+class PlantedLibrary : public testing::TestWithParam<PlantedCase> {};
+
+bool SystemHasSetDefaultDllDirectories() {
+  return GetProcAddress(GetModuleHandleA("kernel32.dll"), "SetDefaultDllDirectories") != nullptr;
+}
+
+TEST_P(PlantedLibrary, LoadsByItsBareNameOnlyWhereTheSearchReachesIt) {
+  const PlantedCase& c = GetParam();
+  TempFolder programFolder;
+  TempFolder current;
+  const std::string probe = programFolder.File("search_probe.exe");
+  ASSERT_TRUE(CopyFileA((FixtureFolder() + "search_probe.exe").c_str(), probe.c_str(), FALSE));
+  const std::string planted =
+      (c.besideTheProbe ? programFolder : current).File("planted_by_someone.dll");
+  ASSERT_TRUE(CopyFileA((FixtureFolder() + "planted.dll").c_str(), planted.c_str(), FALSE));
+  const bool fallback = std::string(c.how) == "narrowed-without-SetDefaultDllDirectories" ||
+                        (std::string(c.how) == "narrowed" && !SystemHasSetDefaultDllDirectories());
+  // The fallback leaves the program's own folder in the search.
+  const bool loads = c.loads || (fallback && c.besideTheProbe);
+
+  const CapturedRun run = RunCaptured(WideOf("\"" + probe + "\" " + c.how + " planted_by_someone.dll", CP_ACP),
+                                      20000, WideOf(current.Path(), CP_ACP));
+  ASSERT_TRUE(run.finished) << run.output;
+  EXPECT_EQ(run.exitCode, loads ? 0u : 1u) << run.output;
+  if (!loads) {
+    EXPECT_EQ(run.output, "error 126\r\n");
+  }
+  // The marker's own word that it was the file that loaded.
+  EXPECT_EQ(FileExists(planted + ".ran"), loads) << run.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Searches, PlantedLibrary,
+    testing::Values(
+        // The holes that the narrowing closes.
+        PlantedCase{"beside, as Windows left the search", "as-windows-left-it", true, true},
+        PlantedCase{"in the current folder, as Windows left the search", "as-windows-left-it",
+                    false, true},
+        PlantedCase{"beside, narrowed", "narrowed", true, false},
+        PlantedCase{"in the current folder, narrowed", "narrowed", false, false},
+        PlantedCase{"in the current folder, narrowed on Windows 7 without the update",
+                    "narrowed-without-SetDefaultDllDirectories", false, false},
+        PlantedCase{"beside, narrowed on Windows 7 without the update",
+                    "narrowed-without-SetDefaultDllDirectories", true, true}),
+    [](const testing::TestParamInfo<PlantedCase>& info) { return Identifier(info.param.what); });

@@ -19,13 +19,17 @@ ScopedHandle MakeKillingJob() {
 // unless told to stay suspended, when the thread handle stays open.
 bool StartInJob(const std::wstring& commandLine, const wchar_t* workingFolder,
                 STARTUPINFOW* startup, BOOL inheritHandles, HANDLE job,
-                PROCESS_INFORMATION* started, bool staySuspended = false) {
+                PROCESS_INFORMATION* started, bool staySuspended = false,
+                HANDLE token = nullptr) {
   std::vector<wchar_t> line(commandLine.begin(), commandLine.end());
   line.push_back(L'\0');
-  if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, inheritHandles, CREATE_SUSPENDED,
-                      nullptr, workingFolder, startup, started)) {
-    return false;
-  }
+  const BOOL made =
+      token != nullptr
+          ? CreateProcessAsUserW(token, nullptr, line.data(), nullptr, nullptr, inheritHandles,
+                                 CREATE_SUSPENDED, nullptr, workingFolder, startup, started)
+          : CreateProcessW(nullptr, line.data(), nullptr, nullptr, inheritHandles,
+                           CREATE_SUSPENDED, nullptr, workingFolder, startup, started);
+  if (!made) return false;
   AssignProcessToJobObject(job, started->hProcess);
   if (staySuspended) return true;
   ResumeThread(started->hThread);
@@ -105,14 +109,14 @@ CapturedRun RunCaptured(const std::wstring& commandLine, DWORD timeoutMs,
 }
 
 StartedProgram::StartedProgram(const std::string& commandLine, const std::string& workingFolder,
-                               bool suspended)
+                               bool suspended, HANDLE token)
     : job_(MakeKillingJob()) {
   STARTUPINFOW startup = {};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION started = {};
   const std::wstring folder = WideOf(workingFolder, CP_ACP);
   if (StartInJob(WideOf(commandLine, CP_ACP), folder.empty() ? nullptr : folder.c_str(), &startup,
-                 FALSE, job_.Get(), &started, suspended)) {
+                 FALSE, job_.Get(), &started, suspended, token)) {
     process_.Reset(started.hProcess);
     thread_.Reset(started.hThread);
     processId_ = started.dwProcessId;
@@ -147,6 +151,24 @@ DWORD StartedProgram::ProcessesStarted() const {
     return 0;
   }
   return accounting.TotalProcesses;
+}
+
+ScopedHandle LimitedTokenOfThisProcess() {
+  ScopedHandle own;
+  ScopedHandle limited;
+  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, own.Receive())) return limited;
+  TOKEN_ELEVATION_TYPE type = TokenElevationTypeDefault;
+  DWORD size = 0;
+  TOKEN_LINKED_TOKEN linked = {};
+  if (!GetTokenInformation(own.Get(), TokenElevationType, &type, sizeof type, &size) ||
+      type != TokenElevationTypeFull ||
+      !GetTokenInformation(own.Get(), TokenLinkedToken, &linked, sizeof linked, &size)) {
+    return limited;
+  }
+  const ScopedHandle impersonation(linked.LinkedToken);
+  DuplicateTokenEx(impersonation.Get(), MAXIMUM_ALLOWED, nullptr, SecurityImpersonation,
+                   TokenPrimary, limited.Receive());
+  return limited;
 }
 
 ScopedEnvironment::ScopedEnvironment(const std::string& name, const std::string& value)

@@ -27,8 +27,9 @@ CapturedRun RunCaptured(const std::wstring& commandLine, DWORD timeoutMs,
 class StartedProgram {
  public:
   // Suspended, it waits for Resume: a test can first set hooks on its thread.
+  // With a token, it runs with that token's rights instead of this process's.
   StartedProgram(const std::string& commandLine, const std::string& workingFolder,
-                 bool suspended = false);
+                 bool suspended = false, HANDLE token = nullptr);
   StartedProgram(const StartedProgram&) = delete;
   StartedProgram& operator=(const StartedProgram&) = delete;
   ~StartedProgram();
@@ -51,6 +52,12 @@ class StartedProgram {
   DWORD processId_ = 0;
   DWORD threadId_ = 0;
 };
+
+// The limited token that User Account Control pairs with this process's
+// elevated one, for a program started with a standard user's rights (Wine
+// gives every process such an elevated token); empty where this process
+// runs with no such pair.
+ScopedHandle LimitedTokenOfThisProcess();
 
 // Sets an environment variable of the test process, which its children
 // inherit, and gives back the earlier value when it goes.
