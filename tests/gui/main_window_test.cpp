@@ -15,6 +15,7 @@
 #include "platform/message_dispatch.h"
 #include "platform/program_title.h"
 #include "process.h"
+#include "scoped_ole.h"
 #include "screenshot.h"
 #include "standin_netsh.h"
 #include "standin_opener.h"

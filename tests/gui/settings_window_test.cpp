@@ -21,6 +21,7 @@
 #include "paths.h"
 #include "platform/fault_policy.h"
 #include "process.h"
+#include "scoped_ole.h"
 #include "screenshot.h"
 #include "standin_mprapi.h"
 #include "standin_opener.h"

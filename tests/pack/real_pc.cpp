@@ -1,5 +1,6 @@
 #include "pack/real_pc.h"
 
+#include <gtest/gtest.h>
 #include <winsock2.h>
 #include <windows.h>
 #include <iphlpapi.h>
@@ -9,10 +10,14 @@
 #include "current_directory.h"
 #include "evidence.h"
 #include "exec/capture_rules.h"
+#include "input.h"
 #include "netinfo/adapter_rules.h"
 #include "paths.h"
 #include "platform/system_directory.h"
 #include "process.h"
+#include "ui/main_window.h"
+#include "ui/settings_window.h"
+#include "window_probe.h"
 
 namespace {
 
@@ -169,4 +174,21 @@ std::string HexWord(WORD value) {
   char text[8];
   std::snprintf(text, sizeof text, "0x%04X", value);
   return text;
+}
+
+MainControls SettingsOpenedWithAClick(const StartedProgram& program, HWND* settings) {
+  *settings = nullptr;
+  const MainControls main = program.Started() ? MainWindowOf(program) : MainControls{};
+  if (main.window == nullptr ||
+      !WaitFor([&] { return GetForegroundWindow() == main.window; })) {
+    return main;
+  }
+  const ::testing::AssertionResult clicked = ClickOn(GetDlgItem(main.window, kSettingsButtonId));
+  EXPECT_TRUE(clicked);
+  if (!clicked) return main;
+  HWND opened = WaitForWindow(program.ProcessId(), kSettingsWindowClass, "");
+  if (opened != nullptr && WaitFor([&] { return GetForegroundWindow() == opened; })) {
+    *settings = opened;
+  }
+  return main;
 }

@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "installed_program.h"
 #include "pack/pack_rules.h"
+#include "process.h"
 
 struct WindowsAdapter {
   AdapterTexts texts;  // the connection name in the OEM code page, the rest ANSI
@@ -51,3 +53,7 @@ struct SystemFileFacts {
 SystemFileFacts FactsOfFile(const std::string& path);
 
 std::string HexWord(WORD value);  // "0x014C"
+
+// The started program's main window, in front, and its settings window,
+// opened with a click on "设置" and in front too; null where one is not.
+MainControls SettingsOpenedWithAClick(const StartedProgram& program, HWND* settings);

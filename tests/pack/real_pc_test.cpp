@@ -36,25 +36,6 @@ std::string ProfileNaming(const std::string& intranet, const std::string& extran
          "\r\n";
 }
 
-// The started program's main window, in front, and its settings window,
-// opened with a click on "设置" and in front too; null where one is not.
-MainControls SettingsOpenedWithAClick(const StartedProgram& program, HWND* settings) {
-  *settings = nullptr;
-  const MainControls main = program.Started() ? MainWindowOf(program) : MainControls{};
-  if (main.window == nullptr ||
-      !WaitFor([&] { return GetForegroundWindow() == main.window; })) {
-    return main;
-  }
-  const ::testing::AssertionResult clicked = ClickOn(GetDlgItem(main.window, kSettingsButtonId));
-  EXPECT_TRUE(clicked);
-  if (!clicked) return main;
-  HWND opened = WaitForWindow(program.ProcessId(), kSettingsWindowClass, "");
-  if (opened != nullptr && WaitFor([&] { return GetForegroundWindow() == opened; })) {
-    *settings = opened;
-  }
-  return main;
-}
-
 // The system's netsh, through the program: the profile names connections
 // that do not exist, so the first step fails. The program shows that step's
 // failure text at once, and no process starts after it: a second command

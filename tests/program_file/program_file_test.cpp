@@ -96,19 +96,70 @@ TEST_F(ProgramFile, HasNoTimeStampAndTheChecksumOfItsBytes) {
   EXPECT_EQ(inHeader, computed);
 }
 
-// IP Helper and the router configuration are bound when first used, so the
-// program starts without them; nothing of the compiler's runtime ships along.
-TEST_F(ProgramFile, ImportsOnlyLibrariesThatWindowsHas) {
+// A library that the program imports is loaded before its first line runs,
+// before it can narrow its search for libraries, and is looked for first in
+// its own folder, which may be a download folder. Windows takes its known
+// DLLs from the system directory whatever lies beside the program, and the
+// common controls from WinSxS, as the manifest asks; any other library is
+// bound when first used (platform/library_binding.h), as IP Helper and the
+// router configuration are, so the program also starts without them.
+// Nothing of the compiler's runtime ships along.
+const std::vector<std::string> kComponentsOfTheManifest = {"comctl32.dll"};
+// Known DLLs on every Windows from 7 to 11 (the values of the registry key
+// KnownDLLs under Session Manager), of those a program like this one might
+// import; a PC's own list is checked against the imports below.
+const std::vector<std::string> kKnownOnEveryWindows = {
+    "advapi32.dll", "comdlg32.dll", "gdi32.dll",    "imm32.dll", "kernel32.dll", "msvcrt.dll",
+    "ole32.dll",    "oleaut32.dll", "shell32.dll", "shlwapi.dll", "user32.dll"};
+
+bool IsIn(const std::vector<std::string>& names, const std::string& name) {
+  return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+TEST_F(ProgramFile, ImportsOnlyLibrariesThatWindowsTakesFromTheSystemWhateverLiesBesideIt) {
   const std::vector<std::string> imports = ImportedLibraries();
   ASSERT_FALSE(imports.empty());
-  const std::vector<std::string> windows = {"kernel32.dll", "user32.dll",  "gdi32.dll",
-                                            "comctl32.dll", "shell32.dll", "ole32.dll",
-                                            "msvcrt.dll",   "advapi32.dll"};
   for (const std::string& name : imports) {
-    EXPECT_NE(std::find(windows.begin(), windows.end(), name), windows.end()) << name;
+    EXPECT_TRUE(IsIn(kKnownOnEveryWindows, name) || IsIn(kComponentsOfTheManifest, name))
+        << name << " is no known DLL: it would be taken from beside the program before the "
+                   "program narrows its search; bind it when first used instead";
   }
   for (const char* bound : {"iphlpapi.dll", "mprapi.dll"}) {
-    EXPECT_EQ(std::find(imports.begin(), imports.end(), bound), imports.end()) << bound;
+    EXPECT_FALSE(IsIn(imports, bound)) << bound;
+  }
+}
+
+// The same against this PC's own list of known DLLs, which Wine's loader
+// does not keep.
+TEST_F(ProgramFile, ImportsOnlyKnownDllsOfThisPc) {
+  if (RunningUnderWine()) {
+    GTEST_SKIP() << "Wine 的加载器不管已知 DLL（KnownDLLs），这一项只有 Windows 回答得了";
+  }
+  HKEY key = nullptr;
+  ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE,
+                          "SYSTEM\\CurrentControlSet\\Control\\Session Manager\\KnownDLLs", 0,
+                          KEY_QUERY_VALUE, &key),
+            ERROR_SUCCESS);
+  std::vector<std::string> known;
+  for (DWORD index = 0;; ++index) {
+    char name[256] = {};
+    BYTE data[512] = {};
+    DWORD nameSize = sizeof name;
+    DWORD dataSize = sizeof data - 1;
+    DWORD type = 0;
+    if (RegEnumValueA(key, index, name, &nameSize, nullptr, &type, data, &dataSize) !=
+        ERROR_SUCCESS) {
+      break;
+    }
+    if (type == REG_SZ) known.push_back(Lower(reinterpret_cast<const char*>(data)));
+  }
+  RegCloseKey(key);
+  std::string list;
+  for (const std::string& name : known) list += (list.empty() ? "" : ", ") + name;
+  RecordEvidence("known DLLs of this PC: " + list);
+  for (const std::string& name : ImportedLibraries()) {
+    if (IsIn(kComponentsOfTheManifest, name)) continue;
+    EXPECT_TRUE(IsIn(known, name)) << name << " is no known DLL of this PC";
   }
 }
 

@@ -3,9 +3,6 @@
 // started it.
 #pragma once
 
-#include <windows.h>
-#include <ole2.h>
-
 #include <string>
 
 #include "paths.h"
@@ -31,18 +28,3 @@ class StandinOpener {
   ScopedWebAddressHandler handler_;
 };
 
-// OLE on the test's thread for as long as the owner lives, as the program's
-// start-up has it on its own: the banner of a program that runs as
-// administrator reaches the desktop's shell through COM.
-class ScopedOle {
- public:
-  ScopedOle() : initialized_(SUCCEEDED(OleInitialize(nullptr))) {}
-  ~ScopedOle() {
-    if (initialized_) OleUninitialize();
-  }
-  ScopedOle(const ScopedOle&) = delete;
-  ScopedOle& operator=(const ScopedOle&) = delete;
-
- private:
-  bool initialized_;
-};
