@@ -144,7 +144,7 @@ void RecordModules(const std::string& when, const std::vector<Module>& modules,
   RecordEvidence(when + ": " + std::to_string(modules.size()) + " modules");
   for (const Module& module : modules) {
     RecordEvidence("  " + BytesOf(module.path, CP_UTF8) + " (" +
-                   (module.wineBuiltIn ? "Wine's own, found as " : "") +
+                   (module.wineBuiltIn ? "Wine's own library, named after a file in " : "") +
                    Origin(module.path, programFolder) + ")");
   }
 }
