@@ -29,4 +29,3 @@ class FixtureHook {
   HMODULE library_;
   HHOOK hook_ = nullptr;
 };
-
