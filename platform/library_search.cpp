@@ -38,7 +38,8 @@ LibrarySearch NarrowLibrarySearch() {
 unsigned long SystemLibraryLoadFlags() {
   // The search flags come with the same update as SetDefaultDllDirectories;
   // LoadLibraryEx refuses them where it is missing. AddDllDirectory is the
-  // function that Windows documents to tell.
+  // function that Windows documents to tell; looked up in kernel32 as it is
+  // loaded, not bound, since binding loads libraries with these flags.
   const bool searchFlagsKnown =
       GetProcAddress(GetModuleHandleA("kernel32.dll"), "AddDllDirectory") != nullptr;
   return searchFlagsKnown ? kSearchSystem32 : LOAD_WITH_ALTERED_SEARCH_PATH;

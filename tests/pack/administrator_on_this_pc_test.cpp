@@ -209,16 +209,6 @@ bool ProcessIsElevatedById(DWORD processId) {
   return process && ProcessIsElevated(process.Get());
 }
 
-TOKEN_ELEVATION_TYPE ElevationTypeOfThisProcess() {
-  TOKEN_ELEVATION_TYPE type = TokenElevationTypeDefault;
-  ScopedHandle token;
-  DWORD size = 0;
-  if (OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, token.Receive())) {
-    GetTokenInformation(token.Get(), TokenElevationType, &type, sizeof type, &size);
-  }
-  return type;
-}
-
 // How a press on the banner would open the maker's site on this PC, told
 // without opening it: run as administrator, through the desktop's shell,
 // which must answer and, where User Account Control split the

@@ -153,15 +153,23 @@ DWORD StartedProgram::ProcessesStarted() const {
   return accounting.TotalProcesses;
 }
 
+TOKEN_ELEVATION_TYPE ElevationTypeOfThisProcess() {
+  TOKEN_ELEVATION_TYPE type = TokenElevationTypeDefault;
+  ScopedHandle token;
+  DWORD size = 0;
+  if (OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, token.Receive())) {
+    GetTokenInformation(token.Get(), TokenElevationType, &type, sizeof type, &size);
+  }
+  return type;
+}
+
 ScopedHandle LimitedTokenOfThisProcess() {
   ScopedHandle own;
   ScopedHandle limited;
-  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, own.Receive())) return limited;
-  TOKEN_ELEVATION_TYPE type = TokenElevationTypeDefault;
-  DWORD size = 0;
   TOKEN_LINKED_TOKEN linked = {};
-  if (!GetTokenInformation(own.Get(), TokenElevationType, &type, sizeof type, &size) ||
-      type != TokenElevationTypeFull ||
+  DWORD size = 0;
+  if (ElevationTypeOfThisProcess() != TokenElevationTypeFull ||
+      !OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, own.Receive()) ||
       !GetTokenInformation(own.Get(), TokenLinkedToken, &linked, sizeof linked, &size)) {
     return limited;
   }

@@ -53,6 +53,10 @@ class StartedProgram {
   DWORD threadId_ = 0;
 };
 
+// Whether User Account Control split this process's rights, and which half
+// it runs with: TokenElevationTypeDefault where it did not (or cannot tell).
+TOKEN_ELEVATION_TYPE ElevationTypeOfThisProcess();
+
 // The limited token that User Account Control pairs with this process's
 // elevated one, for a program started with a standard user's rights (Wine
 // gives every process such an elevated token); empty where this process
