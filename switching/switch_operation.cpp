@@ -55,13 +55,10 @@ void RunSwitchSteps(SwitchDirection direction, SwitchView& view, const RunningSw
 
   // Checked before anything runs: a name that can never be turned on must
   // not leave the PC with both connections off.
-  if (!IsSafeConnectionName(offName)) {
-    view.ReportStatus(texts.turningOffFailure);
-    return;
-  }
-  if (!IsSafeConnectionName(onName)) {
-    view.ReportStatus(texts.turningOnFailure);
-    return;
+  switch (CheckBeforeSwitch(offName, onName)) {
+    case SwitchCheck::TurningOffFails: view.ReportStatus(texts.turningOffFailure); return;
+    case SwitchCheck::TurningOnFails: view.ReportStatus(texts.turningOnFailure); return;
+    case SwitchCheck::Run: break;
   }
 
   const bool turnedOff = CommandSucceeded(RunCapturedCommand(turningOff));

@@ -29,7 +29,8 @@ class SwitchView {
 // Reads both connection names from the profile file, runs the turning-off
 // command, and after its success waits two seconds (dispatching messages) and
 // runs the turning-on command; reports every outcome through the view. A name
-// that could change the command line runs nothing and fails its step.
+// that could change the command line runs nothing and fails its step, and so
+// does an empty name to turn on beside a name to turn off (CheckBeforeSwitch).
 //
 // Called again while a switch runs (a click handled inside one of its
 // waits), it only tells the running switch the newest direction and returns;

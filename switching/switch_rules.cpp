@@ -47,3 +47,10 @@ bool IsSafeConnectionName(const std::string& connectionName) {
   }
   return true;
 }
+
+SwitchCheck CheckBeforeSwitch(const std::string& offName, const std::string& onName) {
+  if (!IsSafeConnectionName(offName)) return SwitchCheck::TurningOffFails;
+  if (!IsSafeConnectionName(onName)) return SwitchCheck::TurningOnFails;
+  if (onName.empty() && !offName.empty()) return SwitchCheck::TurningOnFails;
+  return SwitchCheck::Run;
+}

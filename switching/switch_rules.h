@@ -31,3 +31,12 @@ bool CommandSucceeded(const std::string& output);
 // is ("LAN 100%"). GBK trail bytes are never '"' or '%', so the test goes
 // byte by byte. An empty name is safe.
 bool IsSafeConnectionName(const std::string& connectionName);
+
+// What a switch knows before it runs anything: whether it runs, or which of
+// its steps fails at once. A name that could change its command fails its
+// step. So does an empty name to turn on while the name to turn off is not
+// empty: that step could only turn the working connection off and leave the
+// PC on neither network. With both names empty the first command runs, and
+// fails, as it would for any connection that is not there.
+enum class SwitchCheck { Run, TurningOffFails, TurningOnFails };
+SwitchCheck CheckBeforeSwitch(const std::string& offName, const std::string& onName);

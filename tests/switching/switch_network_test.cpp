@@ -136,6 +136,29 @@ TEST_F(SwitchNetworkTest, AnUnsafeNameRunsNothing) {
   EXPECT_EQ(Log(), "");
 }
 
+// An add with empty boxes stores an empty name. Switching to it would turn
+// the working connection off and find nothing to turn on.
+TEST_F(SwitchNetworkTest, AnEmptyNameToTurnOnRunsNothingWhileTheOtherWouldBeTurnedOff) {
+  const struct {
+    const char* intranet;
+    const char* extranet;
+    SwitchDirection direction;
+    const char* report;
+  } cases[] = {
+      {"", kExtranet, SwitchDirection::ToIntranet, "pane 失败信息：内网启动失败！"},
+      {kIntranet, "", SwitchDirection::ToExtranet, "pane 失败信息：外网启动失败！"},
+  };
+  for (const auto& c : cases) {
+    Profile(c.intranet, c.extranet);
+    RecordingView view;
+    SwitchNetwork(c.direction, view);
+    EXPECT_EQ(view.Sequence(), (Sequence{"clear", c.report})) << c.intranet << " / " << c.extranet;
+  }
+  EXPECT_EQ(Log(), "");
+  EXPECT_EQ(netsh_.State(), std::string("[connections]\r\n") + kIntranet + "=enabled\r\n" +
+                                kExtranet + "=disabled\r\n");
+}
+
 // A lone percent sign cannot expand in cmd.exe's command line, and an
 // exclamation mark does not either, with delayed expansion switched off: a
 // connection of such a name is switched like any other.

@@ -76,6 +76,28 @@ TEST(SwitchNameCheck, RefusesWhatCouldChangeTheCommandLine) {
   }
 }
 
+TEST(SwitchCheckBeforehand, FailsAStepThatCouldOnlyLeaveThePcOnNeitherNetwork) {
+  struct Case {
+    std::string offName, onName;
+    SwitchCheck check;
+  };
+  const Case cases[] = {
+      {"本地连接 2", "本地连接", SwitchCheck::Run},
+      {"本地连接 2", "", SwitchCheck::TurningOnFails},
+      {"", "本地连接", SwitchCheck::Run},   // the first command fails on its own
+      {"", "", SwitchCheck::Run},           // without a profile: nothing is turned off
+      {" ", "", SwitchCheck::TurningOnFails},
+      {"本地连接 2", " ", SwitchCheck::Run},  // netsh judges a blank
+      {"a\"b", "", SwitchCheck::TurningOffFails},
+      {"", "%PATH%", SwitchCheck::TurningOnFails},
+      {"本地连接 2", "a\"b", SwitchCheck::TurningOnFails},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(CheckBeforeSwitch(c.offName, c.onName), c.check)
+        << testing::PrintToString(c.offName) << " / " << testing::PrintToString(c.onName);
+  }
+}
+
 TEST(DelayClock, EndsAtTheFirstTickPastTheDurationAcrossTheWrap) {
   struct Case {
     std::uint32_t start, now, duration;
