@@ -72,6 +72,15 @@ struct MemoryDcTraits {
 };
 using ScopedDc = Scoped<MemoryDcTraits>;
 
+// The screen's device context of GetDC(nullptr).
+struct ScreenDcTraits {
+  using Value = HDC;
+  static HDC Empty() { return nullptr; }
+  static bool IsValid(HDC dc) { return dc != nullptr; }
+  static void Close(HDC dc) { ReleaseDC(nullptr, dc); }
+};
+using ScopedScreenDc = Scoped<ScreenDcTraits>;
+
 // A COM interface pointer, released once.
 template <typename Interface>
 struct ComPointerTraits {

@@ -1,18 +1,31 @@
 #include "ui/control_table.h"
 
-bool CreateControls(HWND parent, ControlTable table, HFONT font) {
+#include "platform/scoped_handle.h"
+#include "ui/scaling.h"
+
+bool CreateControls(HWND parent, ControlTable table, HFONT font, int dpi) {
   HINSTANCE instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(parent, GWLP_HINSTANCE));
   for (int i = 0; i < table.count; ++i) {
     const ControlDescription& control = table.controls[i];
     HWND made = CreateWindowExA(control.extendedStyle, control.className, control.caption,
-                                WS_CHILD | WS_VISIBLE | control.style, control.left, control.top,
-                                control.width, control.height, parent,
+                                WS_CHILD | WS_VISIBLE | control.style,
+                                ScaledPixels(control.left, dpi), ScaledPixels(control.top, dpi),
+                                ScaledPixels(control.width, dpi),
+                                ScaledPixels(control.height, dpi), parent,
                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(control.id)),
                                 instance, nullptr);
     if (made == nullptr) return false;
     SendMessageA(made, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
   }
   return true;
+}
+
+// The screen's LOGPIXELSY: where Windows stretches the windows of a program
+// that does not say it scales itself, it tells that program 96.
+int ScreenDpi() {
+  const ScopedScreenDc screen(GetDC(nullptr));
+  const int dpi = screen ? GetDeviceCaps(screen.Get(), LOGPIXELSY) : 0;
+  return dpi > 0 ? dpi : kLayoutDpi;
 }
 
 HFONT WindowFont() { return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)); }

@@ -1,5 +1,6 @@
 // A window's controls as a table of descriptions, made in table order (which
 // is also the tab order), every one visible, enabled and in the window's font.
+// The places are those at 96 dots per inch (ui/scaling.h).
 #pragma once
 
 #include <windows.h>
@@ -25,8 +26,13 @@ constexpr ControlTable TableOf(const ControlDescription (&table)[count]) {
   return ControlTable{table, count};
 }
 
-// Creates each control; false when one cannot be made.
-bool CreateControls(HWND parent, ControlTable table, HFONT font);
+// Creates each control at its place scaled to the dots per inch; false when
+// one cannot be made.
+bool CreateControls(HWND parent, ControlTable table, HFONT font, int dpi);
+
+// The dots per inch that Windows gives this program for the screen: the
+// system's, or 96 where it scales the program's windows itself.
+int ScreenDpi();
 
 // The window's font: the stock DEFAULT_GUI_FONT, never deleted.
 HFONT WindowFont();

@@ -11,6 +11,7 @@
 #include "ui/control_table.h"
 #include "ui/picture_box.h"
 #include "ui/program_end.h"
+#include "ui/scaling.h"
 #include "ui/settings_window.h"
 #include "ui/status_bar.h"
 #include "ui/window_class.h"
@@ -37,6 +38,7 @@ constexpr ControlDescription kControls[] = {
 
 struct MainWindowState : WindowLifetime {
   HWND hiddenOwner = nullptr;
+  int dpi = kLayoutDpi;   // the screen's when the window was made; its layout is scaled to it
   HWND focus = nullptr;   // the control that had the focus when the window was left
   std::vector<StatusPane> panes;
 
@@ -52,13 +54,13 @@ class MainSwitchView : public SwitchView {
   void ClearStatus() override {
     if (state_->Gone()) return;
     state_->panes.clear();
-    ApplyStatusPanes(state_->Control(kMainStatusBarId), state_->panes);
+    ApplyStatusPanes(state_->Control(kMainStatusBarId), state_->panes, state_->dpi);
   }
 
   void AddStatusPane(const std::string& message) override {
     if (state_->Gone()) return;
     state_->panes.push_back(MessagePane(message));
-    ApplyStatusPanes(state_->Control(kMainStatusBarId), state_->panes);
+    ApplyStatusPanes(state_->Control(kMainStatusBarId), state_->panes, state_->dpi);
   }
 
   void SetSwitchButtons(SwitchDirection direction) override {
@@ -78,9 +80,9 @@ class MainSwitchView : public SwitchView {
 };
 
 LRESULT OnCreate(MainWindowState* state) {
-  if (!CreateControls(state->window, TableOf(kControls), WindowFont())) return -1;
+  if (!CreateControls(state->window, TableOf(kControls), WindowFont(), state->dpi)) return -1;
   state->panes = {InitialStatusPane()};
-  ApplyStatusPanes(state->Control(kMainStatusBarId), state->panes);
+  ApplyStatusPanes(state->Control(kMainStatusBarId), state->panes, state->dpi);
   return 0;
 }
 
@@ -158,14 +160,16 @@ HWND CreateMainWindow(HINSTANCE instance, HWND hiddenOwner) {
       !RegisterProgramWindowClass<MainWindowProc>(instance, kMainWindowClass)) {
     return nullptr;
   }
-  const int left = (GetSystemMetrics(SM_CXSCREEN) - kOuterWidth) / 2;
-  const int top = (GetSystemMetrics(SM_CYSCREEN) - kOuterHeight) / 2;
   auto state = std::make_unique<MainWindowState>();
   state->hiddenOwner = hiddenOwner;
+  state->dpi = ScreenDpi();
+  const int width = ScaledPixels(kOuterWidth, state->dpi);
+  const int height = ScaledPixels(kOuterHeight, state->dpi);
+  const int left = (GetSystemMetrics(SM_CXSCREEN) - width) / 2;
+  const int top = (GetSystemMetrics(SM_CYSCREEN) - height) / 2;
   HWND window = CreateWindowExA(0, kMainWindowClass, kProgramTitle,
                                 WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, left,
-                                top, kOuterWidth, kOuterHeight, nullptr, nullptr, instance,
-                                state.get());
+                                top, width, height, nullptr, nullptr, instance, state.get());
   if (window == nullptr) return nullptr;
   state.release()->ownedByWindow = true;
   ShowWindow(window, SW_SHOW);

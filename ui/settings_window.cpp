@@ -15,6 +15,7 @@
 #include "ui/list_view.h"
 #include "ui/picture_box.h"
 #include "ui/program_end.h"
+#include "ui/scaling.h"
 #include "ui/window_class.h"
 #include "ui/window_state.h"
 
@@ -73,6 +74,7 @@ struct DisabledWindow {
 };
 
 struct SettingsWindowState : WindowLifetime {
+  int dpi = kLayoutDpi;  // the screen's when the window was made; its layout is scaled to it
   ScopedGdiObject<HFONT> listFont;
   std::vector<DisabledWindow> disabled;  // given their states back when it goes
   HWND focus = nullptr;                  // the control that had the focus when it was left
@@ -88,18 +90,18 @@ std::string TextOf(HWND control) {
   return text.data();
 }
 
-// Height 12 pixels, normal weight and no face name: the system's default
-// face for the character set.
-ScopedGdiObject<HFONT> MakeListFont() {
-  return ScopedGdiObject<HFONT>(CreateFontA(-12, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
-                                            DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+// Characters 12 pixels high at 96 DPI, normal weight and no face name: the
+// system's default face for the character set.
+ScopedGdiObject<HFONT> MakeListFont(int dpi) {
+  return ScopedGdiObject<HFONT>(CreateFontA(ScaledPixels(-12, dpi), 0, 0, 0, FW_NORMAL, FALSE,
+                                            FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
                                             CLIP_DEFAULT_PRECIS, PROOF_QUALITY, DEFAULT_PITCH,
                                             ""));
 }
 
 void SetUpList(SettingsWindowState* state) {
   HWND list = state->Control(kAdapterListId);
-  state->listFont = MakeListFont();
+  state->listFont = MakeListFont(state->dpi);
   SendMessageA(list, WM_SETFONT, reinterpret_cast<WPARAM>(state->listFont.Get()), FALSE);
   const DWORD extended = LVS_EX_FULLROWSELECT | LVS_EX_INFOTIP | LVS_EX_SUBITEMIMAGES;
   SendMessageA(list, LVM_SETEXTENDEDLISTVIEWSTYLE, extended, extended);
@@ -111,7 +113,8 @@ void SetUpList(SettingsWindowState* state) {
 void InsertAdapterColumns(SettingsWindowState* state) {
   HWND list = state->Control(kAdapterListId);
   for (int index = 0; index < static_cast<int>(std::size(kColumns)); ++index) {
-    InsertListColumn(list, index, kColumns[index].title, kColumns[index].width);
+    InsertListColumn(list, index, kColumns[index].title,
+                     ScaledPixels(kColumns[index].width, state->dpi));
   }
 }
 
@@ -175,7 +178,7 @@ void StoreAdapterPair(SettingsWindowState* state, const PairSide& side) {
 }
 
 LRESULT OnCreate(SettingsWindowState* state) {
-  if (!CreateControls(state->window, TableOf(kControls), WindowFont())) return -1;
+  if (!CreateControls(state->window, TableOf(kControls), WindowFont(), state->dpi)) return -1;
   SendMessageA(state->Control(kConnectionEditId), EM_LIMITTEXT, 0, 0);
   SendMessageA(state->Control(kAdapterEditId), EM_LIMITTEXT, 0, 0);
   SetUpList(state);
@@ -302,13 +305,15 @@ bool OpenSettingsWindow(HINSTANCE instance, HWND hiddenOwner) {
       !RegisterProgramWindowClass<SettingsWindowProc>(instance, kSettingsWindowClass)) {
     return false;
   }
-  const int left = (GetSystemMetrics(SM_CXSCREEN) - kOuterWidth) / 2;
-  const int top = (GetSystemMetrics(SM_CYSCREEN) - kOuterHeight) / 2;
   auto state = std::make_unique<SettingsWindowState>();
+  state->dpi = ScreenDpi();
+  const int width = ScaledPixels(kOuterWidth, state->dpi);
+  const int height = ScaledPixels(kOuterHeight, state->dpi);
+  const int left = (GetSystemMetrics(SM_CXSCREEN) - width) / 2;
+  const int top = (GetSystemMetrics(SM_CYSCREEN) - height) / 2;
   HWND window = CreateWindowExA(0, kSettingsWindowClass, kSettingsTitle,
                                 WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, left,
-                                top, kOuterWidth, kOuterHeight, hiddenOwner, nullptr, instance,
-                                state.get());
+                                top, width, height, hiddenOwner, nullptr, instance, state.get());
   if (window == nullptr) return false;
   // Held by this call too, while its loop runs: the window may go inside it.
   const StateInUse<SettingsWindowState> held(state.release());

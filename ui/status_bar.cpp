@@ -12,12 +12,12 @@ int BorderFlag(std::int32_t borderStyle) {
 
 }  // namespace
 
-void ApplyStatusPanes(HWND bar, const std::vector<StatusPane>& panes) {
+void ApplyStatusPanes(HWND bar, const std::vector<StatusPane>& panes, int dpi) {
   if (panes.empty()) {
     SetStatusSimple(bar, true);
     return;
   }
-  const std::vector<std::int32_t> edges = PaneEdges(panes);
+  const std::vector<std::int32_t> edges = PaneEdges(panes, dpi);
   const bool wasSimple = IsStatusSimple(bar);
   SetStatusSimple(bar, false);
   if (!SetStatusParts(bar, std::vector<int>(edges.begin(), edges.end()))) {

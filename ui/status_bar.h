@@ -25,7 +25,8 @@ inline void SetStatusTipText(HWND bar, int pane, const std::string& tip) {
   SendMessageA(bar, SB_SETTIPTEXTA, pane, reinterpret_cast<LPARAM>(tip.c_str()));
 }
 
-// An empty list is simple mode without text; otherwise the parts, then each
-// pane's text with its border, no icon, and its tip. When the parts cannot be
-// set the bar stays in the mode it had.
-void ApplyStatusPanes(HWND bar, const std::vector<StatusPane>& panes);
+// An empty list is simple mode without text; otherwise the parts, their
+// widths scaled to the dots per inch, then each pane's text with its border,
+// no icon, and its tip. When the parts cannot be set the bar stays in the
+// mode it had.
+void ApplyStatusPanes(HWND bar, const std::vector<StatusPane>& panes, int dpi);

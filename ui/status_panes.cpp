@@ -1,5 +1,7 @@
 #include "ui/status_panes.h"
 
+#include "ui/scaling.h"
+
 StatusPane InitialStatusPane() {
   StatusPane pane;
   pane.width = 50;
@@ -16,7 +18,7 @@ StatusPane MessagePane(const std::string& message) {
   return pane;
 }
 
-std::vector<std::int32_t> PaneEdges(const std::vector<StatusPane>& panes) {
+std::vector<std::int32_t> PaneEdges(const std::vector<StatusPane>& panes, int dpi) {
   std::vector<std::int32_t> edges;
   std::int32_t edge = 0;
   for (const StatusPane& pane : panes) {
@@ -24,7 +26,7 @@ std::vector<std::int32_t> PaneEdges(const std::vector<StatusPane>& panes) {
       edges.push_back(-1);
       break;
     }
-    edge += pane.width;
+    edge += ScaledPixels(pane.width, dpi);
     edges.push_back(edge);
   }
   return edges;

@@ -13,7 +13,7 @@ enum PaneBorder : std::int32_t {
 };
 
 struct StatusPane {
-  std::int32_t width = 0;          // pixels; -1 reaches to the bar's right end and is the last
+  std::int32_t width = 0;          // pixels at 96 DPI; -1 reaches to the bar's right end and is the last
   std::int32_t borderStyle = kSunkenBorder;
   std::int32_t iconIndex = -1;     // -1: no icon
   std::string text;
@@ -24,6 +24,7 @@ struct StatusPane {
 StatusPane InitialStatusPane();
 StatusPane MessagePane(const std::string& message);
 
-// The right edge of each pane: the running sum of the widths. A pane of
-// width -1 gets the edge -1 and is the last one listed.
-std::vector<std::int32_t> PaneEdges(const std::vector<StatusPane>& panes);
+// The right edge of each pane: the running sum of the widths, each scaled
+// from 96 dots per inch to dpi. A pane of width -1 gets the edge -1 and is
+// the last one listed.
+std::vector<std::int32_t> PaneEdges(const std::vector<StatusPane>& panes, int dpi);

@@ -10,16 +10,20 @@
 #include <vector>
 
 #include "current_directory.h"
+#include "evidence.h"
 #include "input.h"
 #include "paths.h"
 #include "platform/message_dispatch.h"
 #include "platform/program_title.h"
+#include "platform/scoped_handle.h"
 #include "process.h"
 #include "scoped_ole.h"
 #include "screenshot.h"
+#include "shown_text.h"
 #include "standin_netsh.h"
 #include "standin_opener.h"
 #include "ui/hidden_owner.h"
+#include "ui/picture_fit.h"
 #include "window_probe.h"
 
 namespace {
@@ -61,6 +65,9 @@ void PressAndDeliver(const std::vector<WORD>& keys) {
 class MainWindowTest : public testing::Test {
  protected:
   void SetUp() override {
+    if (AskedDpi() != 0) {
+      ASSERT_EQ(ScreenDpi(), AskedDpi());
+    }
     owner_ = CreateHiddenOwnerWindow(GetModuleHandleA(nullptr));
     window_ = CreateMainWindow(GetModuleHandleA(nullptr), owner_);
     ASSERT_NE(window_, nullptr);
@@ -80,7 +87,7 @@ class MainWindowTest : public testing::Test {
 
 TEST_F(MainWindowTest, IsAFixedCentredWindowWithTheProgramIcon) {
   EXPECT_EQ(WindowText(window_), kProgramTitle);
-  ExpectFixedCentredWindow(window_, 226, 156);
+  ExpectFixedCentredWindow(window_, Scaled(226), Scaled(156));
   EXPECT_EQ(GetWindow(window_, GW_OWNER), nullptr);
 
   const auto bigIcon = reinterpret_cast<HICON>(GetClassLongPtrA(window_, GCLP_HICON));
@@ -116,10 +123,10 @@ TEST_F(MainWindowTest, HasTheControlsOfTheLayoutInTabOrder) {
     ASSERT_EQ(child, Control(e.id));
     EXPECT_EQ(WindowClass(child), e.className);
     const RECT place = PlaceInParent(child);
-    EXPECT_EQ(place.left, e.left);
-    EXPECT_EQ(place.top, e.top);
-    EXPECT_EQ(place.right - place.left, e.width);
-    EXPECT_EQ(place.bottom - place.top, e.height);
+    EXPECT_EQ(place.left, Scaled(e.left));
+    EXPECT_EQ(place.top, Scaled(e.top));
+    EXPECT_EQ(place.right - place.left, Scaled(e.width));
+    EXPECT_EQ(place.bottom - place.top, Scaled(e.height));
     EXPECT_EQ(WindowText(child), e.caption);
     EXPECT_EQ(reinterpret_cast<HGDIOBJ>(SendMessageA(child, WM_GETFONT, 0, 0)),
               GetStockObject(DEFAULT_GUI_FONT));
@@ -153,7 +160,7 @@ TEST_F(MainWindowTest, HasTheControlsOfTheLayoutInTabOrder) {
 
 TEST_F(MainWindowTest, StartsWithOneBorderlessPaneAndItsTip) {
   EXPECT_FALSE(SendMessageA(Bar(), SB_ISSIMPLE, 0, 0));
-  EXPECT_EQ(Parts(Bar()), std::vector<int>{50});
+  EXPECT_EQ(Parts(Bar()), std::vector<int>{Scaled(50)});
   EXPECT_EQ(PaneText(Bar(), 0), "提示信息：");
   EXPECT_EQ(PaneBorder(Bar(), 0), SBT_NOBORDERS);
   EXPECT_EQ(PaneTip(Bar(), 0), "成功");
@@ -164,14 +171,15 @@ TEST_F(MainWindowTest, AReportLeavesExactlyOneSunkenPaneAndClearingLeavesNoText)
     // An added pane comes after those there.
     view.AddStatusPane("一");
     view.AddStatusPane("二");
-    EXPECT_EQ(Parts(Bar()), (std::vector<int>{50, 200, 350}));
+    EXPECT_EQ(Parts(Bar()), (std::vector<int>{Scaled(50), Scaled(50) + Scaled(150),
+                                             Scaled(50) + 2 * Scaled(150)}));
     EXPECT_EQ(PaneText(Bar(), 0), "提示信息：");
     EXPECT_EQ(PaneText(Bar(), 2), "二");
     EXPECT_EQ(PaneBorder(Bar(), 2), 0);
 
     view.ReportStatus("成功信息：内网启动成功！");
     EXPECT_FALSE(SendMessageA(Bar(), SB_ISSIMPLE, 0, 0));
-    EXPECT_EQ(Parts(Bar()), std::vector<int>{150});
+    EXPECT_EQ(Parts(Bar()), std::vector<int>{Scaled(150)});
     EXPECT_EQ(PaneText(Bar(), 0), "成功信息：内网启动成功！");
     EXPECT_EQ(PaneBorder(Bar(), 0), 0);
     EXPECT_EQ(PaneTip(Bar(), 0), "");
@@ -210,7 +218,7 @@ TEST_F(MainWindowTest, ASwitchButtonSwitchesTheConnectionsOfTheProfile) {
   EXPECT_EQ(netsh.Log(),
             "netsh interface set interface \"本地连接 2\" disabled\r\n"
             "netsh interface set interface \"本地连接\" enabled\r\n");
-  EXPECT_EQ(Parts(Bar()), std::vector<int>{150});
+  EXPECT_EQ(Parts(Bar()), std::vector<int>{Scaled(150)});
   EXPECT_EQ(PaneText(Bar(), 0), "成功信息：内网启动成功！");
   EXPECT_FALSE(IsWindowEnabled(Control(kIntranetButtonId)));
   EXPECT_TRUE(IsWindowEnabled(Control(kExtranetButtonId)));
@@ -261,7 +269,7 @@ TEST_F(MainWindowTest, DrawsTheBannerBlendedOntoTheButtonFace) {
   RedrawWindow(window_, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE | RDW_ALLCHILDREN);
   const RgbaImage shot = CaptureWindow(window_);
   ASSERT_GT(shot.width, 0);
-  SaveWindowScreenshot(window_, "main-window");
+  SaveWindowScreenshot(window_, "main-window-" + std::to_string(ScreenDpi()) + "dpi");
   RECT outer;
   GetWindowRect(window_, &outer);
   RECT box;
@@ -269,25 +277,92 @@ TEST_F(MainWindowTest, DrawsTheBannerBlendedOntoTheButtonFace) {
   auto pixel = [&](int x, int y) {  // in the picture box
     return &shot.pixels[((box.top - outer.top + y) * shot.width + (box.left - outer.left + x)) * 4];
   };
+  // At 100 %: 200 × 37, 17 pixels below the top of the box.
+  const PicturePlace drawn = FitPicture(box.right - box.left, box.bottom - box.top, 446, 83);
+  const int top = drawn.top;
+  const int bottom = drawn.top + drawn.height;
+  const int right = box.right - box.left - 1;
   const COLORREF face = GetSysColor(COLOR_BTNFACE);
-  // Above the drawn banner (17 pixels below the top) and in its transparent corner.
-  for (POINT at : {POINT{1, 1}, POINT{199, 16}, POINT{0, 17}, POINT{199, 53}}) {
+  // Above the drawn banner and in its transparent corner.
+  for (POINT at : {POINT{1, 1}, POINT{right, top - 1}, POINT{0, top}, POINT{right, bottom - 1}}) {
     SCOPED_TRACE(testing::Message() << at.x << "," << at.y);
     EXPECT_EQ(pixel(at.x, at.y)[0], GetRValue(face));
     EXPECT_EQ(pixel(at.x, at.y)[1], GetGValue(face));
     EXPECT_EQ(pixel(at.x, at.y)[2], GetBValue(face));
   }
   // The emblem on the left is blue, the name to its right dark.
+  const int emblemEnd = drawn.left + drawn.width * 45 / 200;
   int blue = 0, dark = 0;
-  for (int y = 17; y < 54; ++y) {
-    for (int x = 0; x < 200; ++x) {
+  for (int y = top; y < bottom; ++y) {
+    for (int x = drawn.left; x < drawn.left + drawn.width; ++x) {
       const std::uint8_t* p = pixel(x, y);
-      if (x < 45 && p[2] > 150 && p[2] > p[0] + 80) ++blue;
-      if (x >= 45 && p[0] < 60 && p[1] < 60 && p[2] < 60) ++dark;
+      if (x < emblemEnd && p[2] > 150 && p[2] > p[0] + 80) ++blue;
+      if (x >= emblemEnd && p[0] < 60 && p[1] < 60 && p[2] < 60) ++dark;
     }
   }
   EXPECT_GT(blue, 40);
   EXPECT_GT(dark, 100);
+}
+
+// Wine draws the title between the window's icon and the three caption
+// buttons (close, a greyed maximise beside the minimise), each SM_CXSIZE
+// wide. Windows 10 and 11 draw wider buttons
+// of their own, which leave the title of a window of this width shortened at
+// every scale; the pack does not run this.
+TEST_F(MainWindowTest, TheTitleShowsWholeBetweenWinesIconAndCaptionButtons) {
+  if (!RunningUnderWine()) GTEST_SKIP() << "Windows' own caption buttons";
+  TITLEBARINFO bar = {sizeof bar};
+  ASSERT_TRUE(GetTitleBarInfo(window_, &bar));
+  NONCLIENTMETRICSA metrics = {sizeof metrics};
+  ASSERT_TRUE(SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0));
+  const ScopedGdiObject<HFONT> captionFont(CreateFontIndirectA(&metrics.lfCaptionFont));
+  // The title bar's rectangle leaves out the icon of the window menu.
+  const int room = bar.rcTitleBar.right - bar.rcTitleBar.left - 3 * GetSystemMetrics(SM_CXSIZE);
+  EXPECT_LE(AdvanceOf(captionFont.Get(), kProgramTitle), room);
+  SaveWindowScreenshot(window_, "main-window-title-" + std::to_string(ScreenDpi()) + "dpi");
+}
+
+// Each caption within its button's borders, whatever the scale. (Wide
+// margins: the buttons leave plenty of room at every scale.)
+TEST_F(MainWindowTest, EveryCaptionFitsItsButtonAtTheScreensScale) {
+  const auto font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+  const int borders = 2 * (GetSystemMetrics(SM_CXEDGE) + 2);
+  for (int id : {kIntranetButtonId, kExtranetButtonId, kSettingsButtonId}) {
+    RECT client;
+    GetClientRect(Control(id), &client);
+    const std::string caption = WindowText(Control(id));
+    EXPECT_LE(AdvanceOf(font, caption), client.right - borders) << caption;
+  }
+}
+
+// Each status text that a switch reports, whole in its pane, read from the
+// screen. The first pane, 50 pixels at 100 %, holds 提示信息 and cuts its
+// colon at every scale, as at 100 %.
+TEST_F(MainWindowTest, EveryStatusTextShowsWholeInItsPaneAtTheScreensScale) {
+  const auto font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+  auto shownInFirstPane = [&] {
+    ShowOnTheScreen(Bar());
+    RECT pane = {};
+    SendMessageA(Bar(), SB_GETRECT, 0, reinterpret_cast<LPARAM>(&pane));
+    MapWindowPoints(Bar(), nullptr, reinterpret_cast<POINT*>(&pane), 2);
+    return InkShownIn(pane);
+  };
+  EXPECT_GE(shownInFirstPane().Width(), InkOfText(font, "提示信息").Width());
+  std::vector<std::string> texts;
+  for (SwitchDirection direction : {SwitchDirection::ToIntranet, SwitchDirection::ToExtranet}) {
+    const SwitchTexts& each = SwitchTextsFor(direction);
+    texts.insert(texts.end(), {each.turningOffFailure, each.turningOffSuccess,
+                               each.turningOnFailure, each.turningOnSuccess});
+  }
+  for (const std::string& text : texts) {
+    UseSwitchViewOf(window_, [&](SwitchView& view) { view.ReportStatus(text); });
+    const InkBox whole = InkOfText(font, text);
+    const InkBox shown = shownInFirstPane();
+    // A pixel either way: the smoothed edges meet another background there.
+    EXPECT_NEAR(shown.Width(), whole.Width(), 1) << text;
+    EXPECT_NEAR(shown.Height(), whole.Height(), 1) << text;
+  }
+  SaveWindowScreenshot(window_, "main-window-report-" + std::to_string(ScreenDpi()) + "dpi");
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "process.h"
 #include "scoped_ole.h"
 #include "screenshot.h"
+#include "shown_text.h"
 #include "standin_mprapi.h"
 #include "standin_opener.h"
 #include "ui/hidden_owner.h"
@@ -111,6 +112,9 @@ class SettingsWindowTest : public testing::Test {
   SettingsWindowTest() : inFolder_(folder_.Path()) {}
 
   void SetUp() override {
+    if (AskedDpi() != 0) {
+      ASSERT_EQ(ScreenDpi(), AskedDpi());
+    }
     ASSERT_TRUE(inFolder_.Changed());
     names_ = std::make_unique<StandinConnectionNames>();
     owner_ = CreateHiddenOwnerWindow(GetModuleHandleA(nullptr));
@@ -156,7 +160,7 @@ class SettingsWindowTest : public testing::Test {
 TEST_F(SettingsWindowTest, IsAFixedCentredWindowOwnedByTheHiddenOwner) {
   WithSettingsWindow([&](HWND settings) {
     EXPECT_EQ(WindowText(settings), "Melvorin - 网卡切换设置");
-    ExpectFixedCentredWindow(settings, 443, 291);
+    ExpectFixedCentredWindow(settings, Scaled(443), Scaled(291));
     EXPECT_EQ(GetWindow(settings, GW_OWNER), owner_);
     EXPECT_FALSE(GetWindowLongA(settings, GWL_EXSTYLE) & WS_EX_APPWINDOW);
     EXPECT_NE(GetClassLongPtrA(settings, GCLP_HICON), 0u);
@@ -193,10 +197,10 @@ TEST_F(SettingsWindowTest, HasTheControlsOfTheLayoutInTabOrder) {
       ASSERT_EQ(child, control);
       EXPECT_EQ(WindowClass(control), e.className);
       const RECT place = PlaceInParent(control);
-      EXPECT_EQ(place.left, e.left);
-      EXPECT_EQ(place.top, e.top);
-      EXPECT_EQ(place.right - place.left, e.width);
-      EXPECT_EQ(place.bottom - place.top, e.height);
+      EXPECT_EQ(place.left, Scaled(e.left));
+      EXPECT_EQ(place.top, Scaled(e.top));
+      EXPECT_EQ(place.right - place.left, Scaled(e.width));
+      EXPECT_EQ(place.bottom - place.top, Scaled(e.height));
       EXPECT_EQ(WindowText(control), e.caption);
       EXPECT_EQ((GetWindowLongA(control, GWL_STYLE) & WS_TABSTOP) != 0, e.tabStop);
       EXPECT_TRUE(IsWindowVisible(control) && IsWindowEnabled(control));
@@ -238,7 +242,7 @@ TEST_F(SettingsWindowTest, TheListHasTenLeftAlignedColumnsAndItsOwnLook) {
 
     LOGFONTA font = {};
     ASSERT_GT(GetObjectA(reinterpret_cast<HFONT>(SendMessageA(list, WM_GETFONT, 0, 0)), sizeof font, &font), 0);
-    EXPECT_EQ(font.lfHeight, -12);
+    EXPECT_EQ(font.lfHeight, Scaled(-12));
     EXPECT_EQ(font.lfWeight, FW_NORMAL);
     EXPECT_STREQ(font.lfFaceName, "");
     EXPECT_EQ(font.lfCharSet, DEFAULT_CHARSET);
@@ -258,11 +262,53 @@ TEST_F(SettingsWindowTest, TheListHasTenLeftAlignedColumnsAndItsOwnLook) {
       column.cchTextMax = sizeof title;
       ASSERT_TRUE(SendMessageA(list, LVM_GETCOLUMNA, i, reinterpret_cast<LPARAM>(&column)));
       EXPECT_STREQ(title, columns[i].first);
-      EXPECT_EQ(column.cx, columns[i].second) << title;
+      EXPECT_EQ(column.cx, Scaled(columns[i].second)) << title;
       EXPECT_EQ(column.fmt & LVCFMT_JUSTIFYMASK, LVCFMT_LEFT) << title;
       EXPECT_EQ(column.iSubItem, i);
     }
     EXPECT_EQ(ListRows(list), 0);
+  });
+}
+
+// Each text of the window whole at the screen's scale: the labels' read
+// from the screen, the buttons' captions within their borders and the
+// columns' titles within the header's margins (three edges each side).
+TEST_F(SettingsWindowTest, EveryTextShowsWholeAtTheScreensScale) {
+  WithSettingsWindow([&](HWND settings) {
+    const auto font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+    ShowOnTheScreen(settings);
+    SaveWindowScreenshot(settings, "settings-window-" + std::to_string(ScreenDpi()) + "dpi");
+    for (int id : {kConnectionLabelId, kAdapterLabelId}) {
+      HWND label = Item(settings, id);
+      RECT area;
+      GetWindowRect(label, &area);
+      const std::string text = WindowText(label);
+      const InkBox whole = InkOfText(font, text);
+      const InkBox shown = InkShownIn(area);
+      // A pixel either way: the smoothed edges meet another background there.
+      EXPECT_NEAR(shown.Width(), whole.Width(), 1) << text;
+      EXPECT_NEAR(shown.Height(), whole.Height(), 1) << text;
+    }
+    const int borders = 2 * (GetSystemMetrics(SM_CXEDGE) + 2);
+    for (int id : {kFillListButtonId, kAddIntranetButtonId, kAddExtranetButtonId}) {
+      RECT client;
+      GetClientRect(Item(settings, id), &client);
+      const std::string caption = WindowText(Item(settings, id));
+      EXPECT_LE(AdvanceOf(font, caption), client.right - borders) << caption;
+    }
+    HWND list = Item(settings, kAdapterListId);
+    HWND header = reinterpret_cast<HWND>(SendMessageA(list, LVM_GETHEADER, 0, 0));
+    const auto headerFont = reinterpret_cast<HFONT>(SendMessageA(header, WM_GETFONT, 0, 0));
+    const int margins = 2 * 3 * GetSystemMetrics(SM_CXEDGE);
+    for (int i = 0; i < 10; ++i) {
+      char title[64] = {};
+      LVCOLUMNA column = {};
+      column.mask = LVCF_WIDTH | LVCF_TEXT;
+      column.pszText = title;
+      column.cchTextMax = sizeof title;
+      ASSERT_TRUE(SendMessageA(list, LVM_GETCOLUMNA, i, reinterpret_cast<LPARAM>(&column)));
+      EXPECT_LE(AdvanceOf(headerFont, title), column.cx - margins) << title;
+    }
   });
 }
 

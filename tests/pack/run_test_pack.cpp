@@ -185,8 +185,8 @@ std::string WindowsVersion() {
   return text;
 }
 
-// The runner alone says it is DPI-aware, so that Windows tells it the real
-// scale; the program and the tests keep what their own files say.
+// DPI-aware, as the program and the tests are, so that Windows tells it the
+// real scale.
 std::string DisplayScale() {
   using MakeAware = BOOL(WINAPI*)();
   const auto makeAware = reinterpret_cast<MakeAware>(reinterpret_cast<void*>(

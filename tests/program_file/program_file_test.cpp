@@ -213,7 +213,11 @@ class ProgramResources : public testing::Test {
   HMODULE module_ = nullptr;
 };
 
-TEST_F(ProgramResources, TheManifestAsksForCommonControlsSixAndNoExecutionLevel) {
+// Declared DPI-aware, the program is told the system's dots per inch and
+// scales its layout itself; undeclared, Windows 8.1 to 11 stretch its
+// 96-DPI picture at 125 % and 150 %, blurred. Only a real PC shows the
+// difference: Wine tells every program the system's figure.
+TEST_F(ProgramResources, TheManifestAsksForCommonControlsSixSystemDpiAwarenessAndNoExecutionLevel) {
   const std::string manifest = Resource(RT_MANIFEST, MAKEINTRESOURCEA(1));
   ASSERT_FALSE(manifest.empty());
   const std::string::size_type controls = manifest.find("Microsoft.Windows.Common-Controls");
@@ -224,6 +228,14 @@ TEST_F(ProgramResources, TheManifestAsksForCommonControlsSixAndNoExecutionLevel)
   EXPECT_NE(identity.find("publicKeyToken=\"6595b64144ccf1df\""), std::string::npos);
   EXPECT_EQ(manifest.find("requestedExecutionLevel"), std::string::npos);
   EXPECT_EQ(manifest.find("trustInfo"), std::string::npos);
+  for (const char* part : {"<application xmlns=\"urn:schemas-microsoft-com:asm.v3\">",
+                           "<windowsSettings>",
+                           "<dpiAware xmlns=\"http://schemas.microsoft.com/SMI/2005/"
+                           "WindowsSettings\">true</dpiAware>"}) {
+    EXPECT_NE(manifest.find(part), std::string::npos) << part;
+  }
+  // Per-monitor awareness would need the layout made again on each move.
+  EXPECT_EQ(manifest.find("dpiAwareness"), std::string::npos);
 }
 
 #pragma pack(push, 2)

@@ -54,6 +54,8 @@ RgbaImage CaptureWindow(HWND window) {
   return CaptureRectangle(area);
 }
 
+RgbaImage CaptureArea(const RECT& area) { return CaptureRectangle(area); }
+
 RgbaImage CaptureScreen() {
   const RECT area = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
   return CaptureRectangle(area);

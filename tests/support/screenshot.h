@@ -10,6 +10,8 @@
 
 // The pixels of the window's outer rectangle (frame and title bar included).
 RgbaImage CaptureWindow(HWND window);
+// The pixels of a rectangle of the screen, in screen coordinates.
+RgbaImage CaptureArea(const RECT& area);
 RgbaImage CaptureScreen();
 
 bool SavePng(const RgbaImage& image, const std::string& path);

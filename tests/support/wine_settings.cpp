@@ -73,3 +73,33 @@ ScopedWebAddressHandler::~ScopedWebAddressHandler() {
 DWORD ExitCodeOfAFaultInAProcedure(DWORD faultCode) {
   return RunningUnderWine() ? kStatusFailFastException : faultCode;
 }
+
+namespace {
+
+constexpr char kDesktopKey[] = "Control Panel\\Desktop";
+constexpr char kLogPixels[] = "LogPixels";
+
+bool WriteLogPixels(const DWORD* dpi) {
+  HKEY key = nullptr;
+  if (RegCreateKeyExA(HKEY_CURRENT_USER, kDesktopKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key,
+                      nullptr) != ERROR_SUCCESS) {
+    return false;
+  }
+  const LONG result =
+      dpi != nullptr ? RegSetValueExA(key, kLogPixels, 0, REG_DWORD,
+                                      reinterpret_cast<const BYTE*>(dpi), sizeof *dpi)
+                     : RegDeleteValueA(key, kLogPixels);
+  RegCloseKey(key);
+  return result == ERROR_SUCCESS || (dpi == nullptr && result == ERROR_FILE_NOT_FOUND);
+}
+
+}  // namespace
+
+ScopedScreenDpi::ScopedScreenDpi(DWORD dpi) {
+  DWORD size = sizeof earlier_;
+  hadEarlier_ = RegGetValueA(HKEY_CURRENT_USER, kDesktopKey, kLogPixels, RRF_RT_REG_DWORD, nullptr,
+                             &earlier_, &size) == ERROR_SUCCESS;
+  made_ = WriteLogPixels(&dpi);
+}
+
+ScopedScreenDpi::~ScopedScreenDpi() { WriteLogPixels(hadEarlier_ ? &earlier_ : nullptr); }

@@ -46,6 +46,25 @@ class ScopedWebAddressHandler {
   bool made_ = false;
 };
 
+// The dots per inch that Wine gives each program started from now on (it
+// reads LogPixels of HKCU\Control Panel\Desktop as a program starts), for
+// one test; the earlier setting given back after. Windows would want the
+// user to sign in again.
+class ScopedScreenDpi {
+ public:
+  explicit ScopedScreenDpi(DWORD dpi);
+  ~ScopedScreenDpi();
+  ScopedScreenDpi(const ScopedScreenDpi&) = delete;
+  ScopedScreenDpi& operator=(const ScopedScreenDpi&) = delete;
+
+  bool Made() const { return made_; }
+
+ private:
+  bool hadEarlier_ = false;
+  DWORD earlier_ = 0;
+  bool made_ = false;
+};
+
 // Wine's debug channels for a program that a test starts with its heap
 // unchecked: Wine's heap checks fill freed blocks, so a check of the
 // program's own that reads a freed block would find it changed under them

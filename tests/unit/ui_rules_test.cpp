@@ -6,6 +6,7 @@
 
 #include "ui/picture_fit.h"
 #include "ui/program_folder.h"
+#include "ui/scaling.h"
 #include "ui/status_panes.h"
 
 namespace {
@@ -33,7 +34,45 @@ TEST(PaneEdges, RunningSumUpToTheFirstPaneThatReachesTheEnd) {
   for (const Case& c : cases) {
     std::vector<StatusPane> panes;
     for (std::int32_t width : c.widths) panes.push_back(Pane(width));
-    EXPECT_EQ(PaneEdges(panes), c.edges) << testing::PrintToString(c.widths);
+    EXPECT_EQ(PaneEdges(panes, 96), c.edges) << testing::PrintToString(c.widths);
+  }
+}
+
+// Each width is scaled before the sum, as each pane is drawn: 50 and 150
+// at 125 % are 63 and 188, not 63 and 250 - 63.
+TEST(PaneEdges, ScaleEachWidthToTheScreen) {
+  struct Case {
+    int dpi;
+    std::vector<std::int32_t> widths, edges;
+  };
+  const Case cases[] = {
+      {120, {50, 150}, {63, 251}},
+      {144, {50, 150, 150}, {75, 300, 525}},
+      {120, {50, -1}, {63, -1}},
+      {192, {150}, {300}},
+  };
+  for (const Case& c : cases) {
+    std::vector<StatusPane> panes;
+    for (std::int32_t width : c.widths) panes.push_back(Pane(width));
+    EXPECT_EQ(PaneEdges(panes, c.dpi), c.edges) << c.dpi << " " << testing::PrintToString(c.widths);
+  }
+}
+
+TEST(ScaledPixels, TheLayoutsFiguresAtTheScreensDotsPerInchRoundedToTheNearest) {
+  struct Case {
+    int pixels, dpi, scaled;
+  };
+  const Case cases[] = {
+      {226, 96, 226},  {156, 96, 156},  {-12, 96, -12},
+      {226, 120, 283},  // 282.5: halves away from zero, as MulDiv
+      {156, 120, 195},  {56, 120, 70},  {-12, 120, -15},
+      {226, 144, 339},  {1, 144, 2},    {-1, 144, -2},   {-12, 144, -18},
+      {0, 144, 0},      {443, 168, 775},  // 775.25
+      {72, 192, 144},
+      {226, 0, 226},    {226, -96, 226},  // no figure from the screen: as they stand
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ScaledPixels(c.pixels, c.dpi), c.scaled) << c.pixels << " at " << c.dpi;
   }
 }
 

@@ -1,0 +1,102 @@
+#include "shown_text.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "platform/message_dispatch.h"
+#include "platform/scoped_handle.h"
+#include "screenshot.h"
+#include "ui/control_table.h"
+#include "ui/scaling.h"
+
+namespace {
+
+// Black text and its smoothed edges; grey borders and shadows are lighter.
+bool IsInk(const std::uint8_t* rgb) { return std::max({rgb[0], rgb[1], rgb[2]}) < 80; }
+
+InkBox InkOf(const RgbaImage& image) {
+  InkBox box{image.width, image.height, 0, 0};
+  for (int y = 0; y < image.height; ++y) {
+    for (int x = 0; x < image.width; ++x) {
+      if (!IsInk(&image.pixels[(static_cast<std::size_t>(y) * image.width + x) * 4])) continue;
+      box.left = std::min(box.left, x);
+      box.top = std::min(box.top, y);
+      box.right = std::max(box.right, x + 1);
+      box.bottom = std::max(box.bottom, y + 1);
+    }
+  }
+  return box.Empty() ? InkBox() : box;
+}
+
+}  // namespace
+
+int AdvanceOf(HFONT font, const std::string& text) {
+  const ScopedScreenDc screen(GetDC(nullptr));
+  const ScopedDc memory(CreateCompatibleDC(screen.Get()));
+  HGDIOBJ earlier = SelectObject(memory.Get(), font);
+  SIZE size = {};
+  GetTextExtentPoint32A(memory.Get(), text.c_str(), static_cast<int>(text.size()), &size);
+  SelectObject(memory.Get(), earlier);
+  return size.cx;
+}
+
+InkBox InkOfText(HFONT font, const std::string& text) {
+  const int margin = 8;
+  const int width = AdvanceOf(font, text) + 2 * margin;
+  LOGFONTA description = {};
+  GetObjectA(font, sizeof description, &description);
+  const int height = 3 * std::max(16, std::abs(static_cast<int>(description.lfHeight)));
+  const ScopedScreenDc screen(GetDC(nullptr));
+  const ScopedDc memory(CreateCompatibleDC(screen.Get()));
+  BITMAPINFO format = {};
+  format.bmiHeader.biSize = sizeof format.bmiHeader;
+  format.bmiHeader.biWidth = width;
+  format.bmiHeader.biHeight = -height;  // top-down rows
+  format.bmiHeader.biPlanes = 1;
+  format.bmiHeader.biBitCount = 32;
+  format.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  const ScopedGdiObject<HBITMAP> bitmap(
+      CreateDIBSection(screen.Get(), &format, DIB_RGB_COLORS, &bits, nullptr, 0));
+  if (!bitmap || bits == nullptr) return InkBox();
+  HGDIOBJ earlierBitmap = SelectObject(memory.Get(), bitmap.Get());
+  HGDIOBJ earlierFont = SelectObject(memory.Get(), font);
+  RECT all = {0, 0, width, height};
+  FillRect(memory.Get(), &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  SetBkMode(memory.Get(), TRANSPARENT);
+  SetTextColor(memory.Get(), RGB(0, 0, 0));
+  TextOutA(memory.Get(), margin, margin, text.c_str(), static_cast<int>(text.size()));
+  GdiFlush();
+  RgbaImage image;
+  image.width = width;
+  image.height = height;
+  image.pixels.resize(static_cast<std::size_t>(width) * height * 4);
+  const auto* bgrx = static_cast<const std::uint8_t*>(bits);
+  for (std::size_t i = 0; i < image.pixels.size(); i += 4) {
+    image.pixels[i] = bgrx[i + 2];
+    image.pixels[i + 1] = bgrx[i + 1];
+    image.pixels[i + 2] = bgrx[i];
+  }
+  SelectObject(memory.Get(), earlierFont);
+  SelectObject(memory.Get(), earlierBitmap);
+  return InkOf(image);
+}
+
+InkBox InkShownIn(const RECT& area) { return InkOf(CaptureArea(area)); }
+
+void ShowOnTheScreen(HWND window) {
+  RedrawWindow(window, nullptr, nullptr,
+               RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE | RDW_ALLCHILDREN);
+  for (int tries = 0; tries < 10; ++tries) {
+    Sleep(20);
+    DispatchPendingMessages();
+  }
+}
+
+int Scaled(int pixels) { return ScaledPixels(pixels, ScreenDpi()); }
+
+int AskedDpi() {
+  char value[16] = {};
+  const DWORD length = GetEnvironmentVariableA("NETWORKSWITCHER_TEST_DPI", value, sizeof value);
+  return length > 0 && length < sizeof value ? atoi(value) : 0;
+}
