@@ -1,14 +1,13 @@
 #include "ui/label.h"
 
-#include "ui/window_class.h"
-
-const char kLabelClass[] = "MelvorinLabel";
+#include "platform/fault_policy.h"
 
 namespace {
 
-// The font is the only state: kept in the window's user data.
-HFONT FontOf(HWND label) {
-  return reinterpret_cast<HFONT>(GetWindowLongPtrA(label, GWLP_USERDATA));
+// The Static class's own procedure, which does everything but the drawing:
+// kept in the window's user data, which the class leaves to the program.
+WNDPROC StaticProcedureOf(HWND label) {
+  return reinterpret_cast<WNDPROC>(GetWindowLongPtrA(label, GWLP_USERDATA));
 }
 
 void OnPaint(HWND label) {
@@ -19,9 +18,10 @@ void OnPaint(HWND label) {
   FillRect(target, &client, GetSysColorBrush(COLOR_BTNFACE));
   char text[256] = {};
   GetWindowTextA(label, text, sizeof text);
-  HGDIOBJ earlier = FontOf(label) ? SelectObject(target, FontOf(label)) : nullptr;
+  const auto font = reinterpret_cast<HFONT>(SendMessageA(label, WM_GETFONT, 0, 0));
+  HGDIOBJ earlier = font != nullptr ? SelectObject(target, font) : nullptr;
   SetBkMode(target, TRANSPARENT);
-  SetTextColor(target, RGB(0, 0, 0));
+  SetTextColor(target, GetSysColor(COLOR_BTNTEXT));
   DrawTextA(target, text, -1, &client, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
   if (earlier != nullptr) SelectObject(target, earlier);
   EndPaint(label, &paint);
@@ -34,23 +34,17 @@ LRESULT CALLBACK LabelProc(HWND label, UINT message, WPARAM wParam, LPARAM lPara
       return 0;
     case WM_ERASEBKGND:
       return 1;  // painted whole in WM_PAINT
-    case WM_SETFONT:
-      SetWindowLongPtrA(label, GWLP_USERDATA, static_cast<LONG_PTR>(wParam));
-      if (LOWORD(lParam)) InvalidateRect(label, nullptr, TRUE);
-      return 0;
-    case WM_GETFONT:
-      return reinterpret_cast<LRESULT>(FontOf(label));
-    case WM_SETTEXT: {
-      const LRESULT result = DefWindowProcA(label, message, wParam, lParam);
-      InvalidateRect(label, nullptr, TRUE);
-      return result;
-    }
   }
-  return DefWindowProcA(label, message, wParam, lParam);
+  const WNDPROC staticProcedure = StaticProcedureOf(label);
+  return staticProcedure != nullptr
+             ? CallWindowProcA(staticProcedure, label, message, wParam, lParam)
+             : DefWindowProcA(label, message, wParam, lParam);
 }
 
 }  // namespace
 
-bool RegisterLabelClass(HINSTANCE instance) {
-  return RegisterPlainWindowClass<LabelProc>(instance, kLabelClass);
+void DrawAsLabel(HWND label) {
+  SetWindowLongPtrA(label, GWLP_USERDATA, GetWindowLongPtrA(label, GWLP_WNDPROC));
+  SetWindowLongPtrA(label, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&EndingOnFault<LabelProc>));
+  InvalidateRect(label, nullptr, TRUE);
 }

@@ -1,9 +1,16 @@
-// A label: its text drawn with DrawTextA on one line, left-aligned and
-// vertically centred, black on the button face, without prefix characters.
+// The settings window's labels. Each is a Static control, so that Windows
+// and screen readers take it for the label of the edit box after it and
+// name the box by its text; drawn here as the layout has it: on one line,
+// left-aligned and vertically centred, without prefix characters, in the
+// system's button-text colour on the button face (black on grey, but for
+// the contrast themes, whose colours stay readable on each other).
 #pragma once
 
 #include <windows.h>
 
-extern const char kLabelClass[];
+inline constexpr char kLabelClass[] = "Static";
+inline constexpr DWORD kLabelStyle = SS_LEFT | SS_NOPREFIX;
 
-bool RegisterLabelClass(HINSTANCE instance);
+// From now on the Static control is drawn as a label; everything else it
+// does as before.
+void DrawAsLabel(HWND label);

@@ -33,13 +33,14 @@ constexpr DWORD kListStyle =
 
 // 超级列表框1, 按钮1, 按钮2, 按钮3, 标签1, 编辑框1, 标签2, 编辑框2, 图片框1.
 constexpr ControlDescription kControls[] = {
-    {"超级列表框1", WC_LISTVIEWA, kAdapterListId, 8, 8, 216, 248, "", kListStyle, 0},
+    // The list shows no caption; a screen reader names the list by it.
+    {"超级列表框1", WC_LISTVIEWA, kAdapterListId, 8, 8, 216, 248, "网卡列表", kListStyle, 0},
     {"按钮1", "BUTTON", kFillListButtonId, 229, 10, 64, 32, "获取网卡", kButtonStyle, 0},
     {"按钮2", "BUTTON", kAddIntranetButtonId, 295, 10, 64, 32, "添加内网", kButtonStyle, 0},
     {"按钮3", "BUTTON", kAddExtranetButtonId, 360, 10, 64, 32, "添加外网", kButtonStyle, 0},
-    {"标签1", kLabelClass, kConnectionLabelId, 232, 56, 56, 32, "连接名称：", 0, 0},
+    {"标签1", kLabelClass, kConnectionLabelId, 232, 56, 56, 32, "连接名称：", kLabelStyle, 0},
     {"编辑框1", "EDIT", kConnectionEditId, 288, 59, 144, 24, "", kEditStyle, 0},
-    {"标签2", kLabelClass, kAdapterLabelId, 230, 104, 56, 32, "网卡名称：", 0, 0},
+    {"标签2", kLabelClass, kAdapterLabelId, 230, 104, 56, 32, "网卡名称：", kLabelStyle, 0},
     {"编辑框2", "EDIT", kAdapterEditId, 288, 105, 144, 24, "", kEditStyle, 0},
     {"图片框1", kPictureBoxClass, kSettingsPictureBoxId, 232, 136, 200, 96, "", 0, 0},
 };
@@ -179,6 +180,8 @@ void StoreAdapterPair(SettingsWindowState* state, const PairSide& side) {
 
 LRESULT OnCreate(SettingsWindowState* state) {
   if (!CreateControls(state->window, TableOf(kControls), WindowFont(), state->dpi)) return -1;
+  DrawAsLabel(state->Control(kConnectionLabelId));
+  DrawAsLabel(state->Control(kAdapterLabelId));
   SendMessageA(state->Control(kConnectionEditId), EM_LIMITTEXT, 0, 0);
   SendMessageA(state->Control(kAdapterEditId), EM_LIMITTEXT, 0, 0);
   SetUpList(state);
@@ -301,7 +304,7 @@ ControlTable SettingsWindowLayout() { return TableOf(kControls); }
 bool OpenSettingsWindow(HINSTANCE instance, HWND hiddenOwner) {
   INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_LISTVIEW_CLASSES};
   InitCommonControlsEx(&controls);
-  if (!RegisterLabelClass(instance) || !RegisterPictureBoxClass(instance) ||
+  if (!RegisterPictureBoxClass(instance) ||
       !RegisterProgramWindowClass<SettingsWindowProc>(instance, kSettingsWindowClass)) {
     return false;
   }

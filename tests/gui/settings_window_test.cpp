@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <commctrl.h>
+#include <oleacc.h>
 
 #include <algorithm>
 #include <functional>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "current_directory.h"
+#include "evidence.h"
 #include "exception_chain.h"
 #include "input.h"
 #include "paths.h"
@@ -59,14 +61,22 @@ bool IsCodeOfThisProgram(const void* address) {
   return at >= base && at < base + nt->OptionalHeader.SizeOfImage;
 }
 
-void AddProgramClassOf(HWND window, std::vector<ProgramClass>* classes) {
-  const auto procedure = reinterpret_cast<WNDPROC>(GetClassLongPtrA(window, GCLP_WNDPROC));
+void AddProgramProcedure(const std::string& name, WNDPROC procedure,
+                         std::vector<ProgramClass>* classes) {
   if (!IsCodeOfThisProgram(reinterpret_cast<const void*>(procedure))) return;
-  const std::string name = WindowClass(window);
   for (const ProgramClass& known : *classes) {
     if (known.name == name) return;
   }
   classes->push_back({name, procedure});
+}
+
+// The class's procedure, and a window's own where the program has put its
+// procedure in front of a class of Windows' (the labels' Static).
+void AddProgramClassOf(HWND window, std::vector<ProgramClass>* classes) {
+  const auto procedure = reinterpret_cast<WNDPROC>(GetClassLongPtrA(window, GCLP_WNDPROC));
+  const auto own = reinterpret_cast<WNDPROC>(GetWindowLongPtrA(window, GWLP_WNDPROC));
+  AddProgramProcedure(WindowClass(window), procedure, classes);
+  if (own != procedure) AddProgramProcedure(WindowClass(window) + " drawn by the program", own, classes);
 }
 
 BOOL CALLBACK AddProgramClassOfChild(HWND child, LPARAM classes) {
@@ -180,13 +190,13 @@ TEST_F(SettingsWindowTest, HasTheControlsOfTheLayoutInTabOrder) {
       bool tabStop;
     };
     const Expected expected[] = {
-        {kAdapterListId, WC_LISTVIEWA, 8, 8, 216, 248, "", true},
+        {kAdapterListId, WC_LISTVIEWA, 8, 8, 216, 248, "网卡列表", true},
         {kFillListButtonId, "Button", 229, 10, 64, 32, "获取网卡", true},
         {kAddIntranetButtonId, "Button", 295, 10, 64, 32, "添加内网", true},
         {kAddExtranetButtonId, "Button", 360, 10, 64, 32, "添加外网", true},
-        {kConnectionLabelId, "MelvorinLabel", 232, 56, 56, 32, "连接名称：", false},
+        {kConnectionLabelId, "Static", 232, 56, 56, 32, "连接名称：", false},
         {kConnectionEditId, "Edit", 288, 59, 144, 24, "", true},
-        {kAdapterLabelId, "MelvorinLabel", 230, 104, 56, 32, "网卡名称：", false},
+        {kAdapterLabelId, "Static", 230, 104, 56, 32, "网卡名称：", false},
         {kAdapterEditId, "Edit", 288, 105, 144, 24, "", true},
         {kSettingsPictureBoxId, "MelvorinPictureBox", 232, 136, 200, 96, "", false},
     };
@@ -308,6 +318,130 @@ TEST_F(SettingsWindowTest, EveryTextShowsWholeAtTheScreensScale) {
       column.cchTextMax = sizeof title;
       ASSERT_TRUE(SendMessageA(list, LVM_GETCOLUMNA, i, reinterpret_cast<LPARAM>(&column)));
       EXPECT_LE(AdvanceOf(headerFont, title), column.cx - margins) << title;
+    }
+  });
+}
+
+// The name that Active Accessibility gives the control, as Narrator and NVDA
+// read it; empty for none.
+std::wstring AccessibleName(HWND control) {
+  IAccessible* accessible = nullptr;
+  if (FAILED(AccessibleObjectFromWindow(control, static_cast<DWORD>(OBJID_CLIENT), IID_IAccessible,
+                                        reinterpret_cast<void**>(&accessible)))) {
+    return std::wstring();
+  }
+  VARIANT self = {};
+  self.vt = VT_I4;
+  self.lVal = CHILDID_SELF;
+  BSTR name = nullptr;
+  std::wstring text;
+  if (accessible->get_accName(self, &name) == S_OK && name != nullptr) text = name;
+  SysFreeString(name);
+  accessible->Release();
+  return text;
+}
+
+std::wstring WideOf(const std::string& gbk) {
+  std::wstring wide(gbk.size(), L'\0');
+  wide.resize(static_cast<std::size_t>(MultiByteToWideChar(
+      936, 0, gbk.data(), static_cast<int>(gbk.size()), wide.data(), static_cast<int>(wide.size()))));
+  return wide;
+}
+
+// Each edit box is named by the label before it, the list by its own
+// (unseen) caption, each button by its caption. Windows may leave the
+// label's closing colon out of the name.
+TEST_F(SettingsWindowTest, AScreenReaderNamesEveryControlThatTakesTheFocus) {
+  WithSettingsWindow([&](HWND settings) {
+    const ScopedOle ole;
+    const struct {
+      int id;
+      const char* name;
+    } controls[] = {
+        {kAdapterListId, "网卡列表"},         {kFillListButtonId, "获取网卡"},
+        {kAddIntranetButtonId, "添加内网"},   {kAddExtranetButtonId, "添加外网"},
+        {kConnectionEditId, "连接名称："},    {kAdapterEditId, "网卡名称："},
+    };
+    for (const auto& control : controls) {
+      const std::wstring expected = WideOf(control.name);
+      std::wstring withoutColon = expected;
+      if (!withoutColon.empty() && withoutColon.back() == L'\xFF1A') withoutColon.pop_back();
+      const std::wstring name = AccessibleName(Item(settings, control.id));
+      EXPECT_TRUE(name == expected || name == withoutColon)
+          << Utf8Of(control.name, 936) << ": " << BytesOf(name, CP_UTF8);
+    }
+  });
+}
+
+// The system's colours for one test, the earlier ones given back after.
+class ScopedSystemColours {
+ public:
+  ScopedSystemColours(std::vector<int> elements, std::vector<COLORREF> colours)
+      : elements_(std::move(elements)) {
+    for (int element : elements_) earlier_.push_back(GetSysColor(element));
+    made_ = SetSysColors(static_cast<int>(elements_.size()), elements_.data(), colours.data());
+  }
+  ~ScopedSystemColours() {
+    SetSysColors(static_cast<int>(elements_.size()), elements_.data(), earlier_.data());
+  }
+  ScopedSystemColours(const ScopedSystemColours&) = delete;
+  ScopedSystemColours& operator=(const ScopedSystemColours&) = delete;
+
+  bool Made() const { return made_; }
+
+ private:
+  std::vector<int> elements_;
+  std::vector<COLORREF> earlier_;
+  bool made_ = false;
+};
+
+// How many pixels of the label come nearer the colour than the button face
+// (the text is smoothed), and how many show the face.
+struct LabelPixels {
+  int ofColour = 0;
+  int ofFace = 0;
+  int all = 0;
+};
+
+LabelPixels CountLabelPixels(HWND label, COLORREF colour) {
+  ShowOnTheScreen(GetParent(label));
+  RECT area;
+  GetWindowRect(label, &area);
+  const RgbaImage shot = CaptureArea(area);
+  const COLORREF face = GetSysColor(COLOR_BTNFACE);
+  LabelPixels counted;
+  for (std::size_t i = 0; i + 3 < shot.pixels.size(); i += 4) {
+    const std::uint8_t* pixel = &shot.pixels[i];
+    auto distanceTo = [&](COLORREF wanted) {
+      return std::abs(pixel[0] - GetRValue(wanted)) + std::abs(pixel[1] - GetGValue(wanted)) +
+             std::abs(pixel[2] - GetBValue(wanted));
+    };
+    counted.ofColour += distanceTo(colour) < distanceTo(face);
+    counted.ofFace += distanceTo(face) == 0;
+    ++counted.all;
+  }
+  return counted;
+}
+
+// A dark contrast theme makes the button face black and its text white:
+// the labels follow, and stay black on grey in the ordinary colours.
+TEST_F(SettingsWindowTest, TheLabelsShowInTheButtonTextColourOfTheTheme) {
+  WithSettingsWindow([&](HWND settings) {
+    for (int id : {kConnectionLabelId, kAdapterLabelId}) {
+      const LabelPixels ordinary = CountLabelPixels(Item(settings, id), RGB(0, 0, 0));
+      EXPECT_GT(ordinary.ofColour, 20) << id;
+    }
+  });
+  const ScopedSystemColours contrast(
+      {COLOR_BTNFACE, COLOR_BTNTEXT, COLOR_WINDOW, COLOR_WINDOWTEXT},
+      {RGB(0, 0, 0), RGB(255, 255, 255), RGB(0, 0, 0), RGB(255, 255, 255)});
+  ASSERT_TRUE(contrast.Made());
+  WithSettingsWindow([&](HWND settings) {
+    SaveWindowScreenshot(settings, "settings-window-high-contrast");
+    for (int id : {kConnectionLabelId, kAdapterLabelId}) {
+      const LabelPixels dark = CountLabelPixels(Item(settings, id), RGB(255, 255, 255));
+      EXPECT_GT(dark.ofColour, 20) << id;
+      EXPECT_GT(dark.ofFace, dark.all / 2) << id;
     }
   });
 }
@@ -588,7 +722,7 @@ TEST_F(SettingsWindowTest, EveryWindowClassOfTheProgramRunsItsProcedureUnderTheF
     found += programClass.name + " ";
   }
   for (const char* expected : {"MelvorinHiddenOwner", "MelvorinMainWindow", "MelvorinPictureBox",
-                               "MelvorinSettingsWindow", "MelvorinLabel"}) {
+                               "MelvorinSettingsWindow", "Static drawn by the program"}) {
     EXPECT_TRUE(std::find(names.begin(), names.end(), expected) != names.end())
         << expected << " is not among the classes found: " << found;
   }
