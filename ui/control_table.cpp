@@ -42,3 +42,13 @@ void KeepFocusAcrossActivation(HWND window, bool active, HWND* remembered) {
   }
   if (target != nullptr) SetFocus(target);
 }
+
+HWND FocusedPushButton(HWND window) {
+  HWND focus = GetFocus();
+  if (focus == nullptr || GetParent(focus) != window || !IsWindowEnabled(focus)) return nullptr;
+  char className[16] = {};
+  GetClassNameA(focus, className, sizeof className);
+  const LONG type = GetWindowLongA(focus, GWL_STYLE) & BS_TYPEMASK;
+  const bool pushButton = type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON;
+  return lstrcmpiA(className, "Button") == 0 && pushButton ? focus : nullptr;
+}

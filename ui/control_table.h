@@ -41,3 +41,10 @@ HFONT WindowFont();
 // *remembered when it goes inactive, given back (or to the first control that
 // takes it) when it comes back, as a dialog does.
 void KeepFocusAcrossActivation(HWND window, bool active, HWND* remembered);
+
+// The push button of the window that has the focus and takes clicks; null
+// for none. Enter presses it, as in a dialog: the dialog keys say IDOK for
+// Enter unless that button is the default one, and a focus that the
+// program moved (or that came with the activation) leaves the default
+// where it was.
+HWND FocusedPushButton(HWND window);

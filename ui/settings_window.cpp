@@ -193,6 +193,11 @@ void OnCommand(SettingsWindowState* state, int id, int notification) {
     PostMessageA(state->window, WM_CLOSE, 0, 0);
     return;
   }
+  if (id == IDOK) {  // Enter, through the dialog keys
+    HWND button = FocusedPushButton(state->window);
+    if (button != nullptr) OnCommand(state, GetDlgCtrlID(button), BN_CLICKED);
+    return;
+  }
   if (notification != BN_CLICKED) return;
   switch (id) {
     case kFillListButtonId: FillAdapterList(state); break;

@@ -239,6 +239,39 @@ TEST_F(MainWindowTest, TabAndShiftTabWalkTheThreeButtons) {
   EXPECT_EQ(GetFocus(), Control(kSettingsButtonId));
 }
 
+// Enter presses the focused button wherever the focus came from: the
+// activation at the start, the program moving it off a button that a switch
+// disabled, Tab and Shift+Tab.
+TEST_F(MainWindowTest, EnterPressesTheFocusedButton) {
+  TempFolder folder;
+  ScopedCurrentDirectory inFolder(folder.Path());
+  ASSERT_TRUE(inFolder.Changed());
+  WriteWholeFile(folder.File("melvorin.ini"),
+                 "[network]\r\nIntranetConnectName=本地连接\r\nExtranetConnectName=本地连接 2\r\n");
+  StandinNetsh netsh;
+  netsh.Connections("本地连接=disabled\r\n本地连接 2=enabled\r\n");
+  const std::string toIntranet = OffCommandLine("本地连接 2") + OnCommandLine("本地连接");
+  const std::string toExtranet = OffCommandLine("本地连接") + OnCommandLine("本地连接 2");
+  ASSERT_EQ(GetForegroundWindow(), window_);
+
+  ASSERT_EQ(GetFocus(), Control(kIntranetButtonId));  // from the activation
+  PressAndDeliver({VK_RETURN});
+  EXPECT_EQ(netsh.Log(), toIntranet);
+  EXPECT_EQ(PaneText(Bar(), 0), "成功信息：内网启动成功！");
+
+  ASSERT_EQ(GetFocus(), Control(kExtranetButtonId));  // moved off the disabled 使用内网
+  PressAndDeliver({VK_RETURN});
+  EXPECT_EQ(netsh.Log(), toIntranet + toExtranet);
+
+  ASSERT_EQ(GetFocus(), Control(kIntranetButtonId));
+  PressAndDeliver({VK_TAB});
+  PressAndDeliver({VK_SHIFT, VK_TAB});
+  ASSERT_EQ(GetFocus(), Control(kIntranetButtonId));
+  PressAndDeliver({VK_RETURN});
+  EXPECT_EQ(netsh.Log(), toIntranet + toExtranet + toIntranet);
+  EXPECT_EQ(PaneText(Bar(), 0), "成功信息：内网启动成功！");
+}
+
 TEST_F(MainWindowTest, EscapeClosesTheWindow) {
   ASSERT_EQ(GetForegroundWindow(), window_);
   PressAndDeliver({VK_ESCAPE});

@@ -446,6 +446,50 @@ TEST_F(SettingsWindowTest, TheLabelsShowInTheButtonTextColourOfTheTheme) {
   });
 }
 
+// Enter presses the focused button, whether Tab took the focus there or a
+// click did and the window gave it back after the box of an add; in an edit
+// box it presses nothing.
+TEST_F(SettingsWindowTest, EnterPressesTheFocusedButton) {
+  WithSettingsWindow([&](HWND settings) {
+    HWND list = Item(settings, kAdapterListId);
+    HWND addIntranet = Item(settings, kAddIntranetButtonId);
+    ASSERT_TRUE(WaitFor([&] {
+      return GetForegroundWindow() == settings && FocusInThreadOf(settings) == list;
+    }));
+    PressKeys({VK_TAB});
+    ASSERT_TRUE(WaitFor([&] { return FocusInThreadOf(settings) == Item(settings, kFillListButtonId); }));
+    PressKeys({VK_RETURN});
+    EXPECT_TRUE(WaitFor([&] { return ListRows(list) > 0; }));
+
+    for (int add = 0; add < 2; ++add) {
+      SCOPED_TRACE(add);
+      if (add == 0) {
+        ASSERT_TRUE(ClickOn(addIntranet));
+      } else {
+        PressKeys({VK_RETURN});
+      }
+      const MessageBoxSeen box = ReadMessageBox(GetCurrentProcessId());
+      ASSERT_NE(box.box, nullptr);
+      EXPECT_EQ(box.title, "内网网卡信息添加成功");
+      ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == box.box; }));
+      PressKeys({VK_RETURN});
+      ASSERT_TRUE(WaitFor([&] { return !IsWindow(box.box); }));
+      // The window puts the focus back on the button itself.
+      ASSERT_TRUE(WaitFor([&] {
+        return GetForegroundWindow() == settings && FocusInThreadOf(settings) == addIntranet;
+      }));
+    }
+
+    PressKeys({VK_TAB});
+    PressKeys({VK_TAB});
+    ASSERT_TRUE(WaitFor([&] { return FocusInThreadOf(settings) == Item(settings, kConnectionEditId); }));
+    PressKeys({VK_RETURN});
+    Sleep(500);
+    EXPECT_EQ(ReadMessageBox(GetCurrentProcessId(), "", 0).box, nullptr);
+    EXPECT_EQ(GetForegroundWindow(), settings);
+  });
+}
+
 TEST_F(SettingsWindowTest, FillsEachAdapterOnceNumberedAndStartsEmptyEveryTime) {
   int adapters = 0;
   WithSettingsWindow([&](HWND settings) {
