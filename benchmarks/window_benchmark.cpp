@@ -75,11 +75,13 @@ StartUp MeasureStartUp(const std::string& program) {
   return measured;
 }
 
-// New objects take the lowest free slots, so one left behind by the switches
-// pushes the highest slot of a batch of new ones up; one freed that was there
-// before may bring it down. GDI and USER handles
-// carry a reuse count in their upper half: only the slot, the lower half,
-// is compared.
+// A new kernel handle takes the lowest free slot, so one left behind by the
+// switches pushes the highest slot of a batch of new ones up; one freed that
+// was there before may bring it down. USER handles carry a reuse count in
+// their upper half: only the slot, the lower half, is compared. Wine gives a
+// new USER object the slot freed last, so that figure also depends on the
+// order objects were freed in; there is no count of USER objects to ask
+// instead.
 template <typename Make, typename Free>
 std::uintptr_t HighestOfNew(Make make, Free free, std::uintptr_t slotMask) {
   std::uintptr_t highest = 0;
@@ -97,27 +99,38 @@ std::uintptr_t HighestKernelHandle() {
                       [](HANDLE event) { CloseHandle(event); }, ~std::uintptr_t{0});
 }
 
-std::uintptr_t HighestGdiObject() {
-  return HighestOfNew([] { return CreateSolidBrush(RGB(1, 2, 3)); },
-                      [](HBRUSH brush) { DeleteObject(brush); }, 0xFFFF);
+// Counted, not found by slot: a new GDI object takes the slot freed last, so
+// objects that the work only moved to other slots raise the highest slot of
+// new ones as well. Windows counts them (GetGuiResources); Wine answers 0,
+// but its GetObjectType takes a bare slot number for the object there, so
+// there every slot is asked.
+unsigned long LiveGdiObjects() {
+  const DWORD counted = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
+  if (counted != 0) return counted;
+  unsigned long live = 0;
+  for (std::uintptr_t slot = 1; slot <= 0xFFFF; ++slot) {
+    if (GetObjectType(reinterpret_cast<HGDIOBJ>(slot)) != 0) ++live;
+  }
+  return live;
 }
 
 std::uintptr_t HighestUserObject() {
   return HighestOfNew([] { return CreateMenu(); }, [](HMENU menu) { DestroyMenu(menu); }, 0xFFFF);
 }
 
-struct HighestSlots {
-  std::uintptr_t kernel = 0;
-  std::uintptr_t gdi = 0;
-  std::uintptr_t user = 0;
+struct Holdings {
+  std::uintptr_t kernelSlot = 0;  // the highest slot of new kernel handles
+  unsigned long gdiObjects = 0;   // live GDI objects
+  std::uintptr_t userSlot = 0;    // the highest slot of new USER objects
 };
 
-HighestSlots MeasureSlots() {
-  return HighestSlots{HighestKernelHandle(), HighestGdiObject(), HighestUserObject()};
+Holdings MeasureHoldings() {
+  return Holdings{HighestKernelHandle(), LiveGdiObjects(), HighestUserObject()};
 }
 
-bool AnyHigher(const HighestSlots& after, const HighestSlots& before) {
-  return after.kernel > before.kernel || after.gdi > before.gdi || after.user > before.user;
+bool AnyHigher(const Holdings& after, const Holdings& before) {
+  return after.kernelSlot > before.kernelSlot || after.gdiObjects > before.gdiObjects ||
+         after.userSlot > before.userSlot;
 }
 
 // Dispatches this thread's messages for the time: whatever the last window
@@ -138,24 +151,26 @@ void Settle(DWORD milliseconds) {
 // What stays after the work: measured once the windows have settled, and
 // once more, later, when the first measurement is higher, since a busy
 // machine can hold an object of the last round a little longer. So the line
-// says LEFT BEHIND only for objects that stay. It sees kernel handles, GDI
-// objects and USER objects that stay allocated, one or many, as a rise of
-// the highest slot; it cannot see an object that is left behind only until
-// the windows' classes or the process end, memory that is not a handle, or a
-// leak that a freed object of the same kind hides by making room below.
-void ReportWhatStays(const char* after, const HighestSlots& before) {
+// says LEFT BEHIND only for objects that stay. It sees kernel handles and
+// USER objects that stay allocated, one or many, as a rise of the highest
+// slot, and GDI objects as a rise of their count; it cannot see an object
+// that is left behind only until the windows' classes or the process end,
+// memory that is not a handle, or a leak that an object of the same kind
+// that was there before and has been freed hides.
+void ReportWhatStays(const char* after, const Holdings& before) {
   Settle(500);
-  HighestSlots now = MeasureSlots();
+  Holdings now = MeasureHoldings();
   if (AnyHigher(now, before)) {
     Settle(3000);
-    now = MeasureSlots();
+    now = MeasureHoldings();
   }
-  std::printf("after %s, the highest slot of new kernel handles %#lx (before %#lx), of GDI "
-              "objects %#lx (before %#lx), of USER objects %#lx (before %#lx): %s\n",
-              after, static_cast<unsigned long>(now.kernel),
-              static_cast<unsigned long>(before.kernel), static_cast<unsigned long>(now.gdi),
-              static_cast<unsigned long>(before.gdi), static_cast<unsigned long>(now.user),
-              static_cast<unsigned long>(before.user),
+  std::printf("after %s, the highest slot of new kernel handles %#lx (before %#lx), live GDI "
+              "objects %lu (before %lu), the highest slot of new USER objects %#lx (before "
+              "%#lx): %s\n",
+              after, static_cast<unsigned long>(now.kernelSlot),
+              static_cast<unsigned long>(before.kernelSlot), now.gdiObjects, before.gdiObjects,
+              static_cast<unsigned long>(now.userSlot),
+              static_cast<unsigned long>(before.userSlot),
               AnyHigher(now, before) ? "LEFT BEHIND" : "nothing left behind");
 }
 
@@ -196,7 +211,11 @@ int main(int argc, char** argv) {
   WriteProfileValue(kExtranetConnectName, "本地连接 2");
   HWND owner = CreateHiddenOwnerWindow(GetModuleHandleA(nullptr));
   HWND window = CreateMainWindow(GetModuleHandleA(nullptr), owner);
-  // Each settings window that appears gets its list filled, then is closed.
+  // Each settings window that appears gets its list filled and is painted
+  // whole, then is closed. The first paint fills caches that stay (Wine keeps
+  // the device contexts a paint took, with their regions): painted each time,
+  // the opening before the first measurement fills them, instead of whichever
+  // later one the window happens to be painted in before it is closed.
   std::atomic<bool> stopFilling{false};
   std::atomic<int> lastRows{0};
   std::thread filler([&] {
@@ -208,13 +227,15 @@ int main(int argc, char** argv) {
       }
       SendMessageA(GetDlgItem(settings, kFillListButtonId), BM_CLICK, 0, 0);
       lastRows = static_cast<int>(SendMessageA(GetDlgItem(settings, kAdapterListId), LVM_GETITEMCOUNT, 0, 0));
+      RedrawWindow(settings, nullptr, nullptr,
+                   RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
       SendMessageA(settings, WM_CLOSE, 0, 0);
       while (IsWindow(settings)) Sleep(1);
     }
   });
   SendMessageA(GetDlgItem(window, kExtranetButtonId), BM_CLICK, 0, 0);  // everything loaded once
   Settle(500);
-  const HighestSlots beforeSwitches = MeasureSlots();
+  const Holdings beforeSwitches = MeasureHoldings();
   for (int done = 0; done < switches; ++done) {
     const int button = done % 2 == 0 ? kIntranetButtonId : kExtranetButtonId;
     SendMessageA(GetDlgItem(window, button), BM_CLICK, 0, 0);
@@ -225,7 +246,7 @@ int main(int argc, char** argv) {
   const int openings = argc > 5 ? std::atoi(argv[5]) : 100;
   SendMessageA(GetDlgItem(window, kSettingsButtonId), BM_CLICK, 0, 0);  // loaded once
   Settle(500);
-  const HighestSlots beforeOpenings = MeasureSlots();
+  const Holdings beforeOpenings = MeasureHoldings();
   for (int done = 0; done < openings; ++done) {
     SendMessageA(GetDlgItem(window, kSettingsButtonId), BM_CLICK, 0, 0);
   }

@@ -52,3 +52,24 @@ HWND FocusedPushButton(HWND window) {
   const bool pushButton = type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON;
   return lstrcmpiA(className, "Button") == 0 && pushButton ? focus : nullptr;
 }
+
+namespace {
+
+struct PassedMessage {
+  UINT message;
+  WPARAM wParam;
+  LPARAM lParam;
+};
+
+BOOL CALLBACK PassToControl(HWND control, LPARAM passed) {
+  const auto* message = reinterpret_cast<const PassedMessage*>(passed);
+  SendMessageA(control, message->message, message->wParam, message->lParam);
+  return TRUE;
+}
+
+}  // namespace
+
+void PassToControls(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  PassedMessage passed{message, wParam, lParam};
+  EnumChildWindows(window, PassToControl, reinterpret_cast<LPARAM>(&passed));
+}

@@ -48,3 +48,8 @@ void KeepFocusAcrossActivation(HWND window, bool active, HWND* remembered);
 // program moved (or that came with the activation) leaves the default
 // where it was.
 HWND FocusedPushButton(HWND window);
+
+// Sends the message on to each control of the window. A top-level window
+// gets WM_SYSCOLORCHANGE and must pass it on: the common controls keep the
+// system's colours they draw with until they are told.
+void PassToControls(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

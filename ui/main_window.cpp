@@ -134,6 +134,9 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case WM_COMMAND:
       OnCommand(state, LOWORD(wParam), HIWORD(wParam));
       return 0;
+    case WM_SYSCOLORCHANGE:
+      PassToControls(window, message, wParam, lParam);
+      return 0;
     case WM_ACTIVATE:
       OnActivate(state, LOWORD(wParam) != WA_INACTIVE, HIWORD(wParam) != 0);
       return 0;

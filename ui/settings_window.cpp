@@ -260,6 +260,9 @@ LRESULT CALLBACK SettingsWindowProc(HWND window, UINT message, WPARAM wParam, LP
     case WM_NOTIFY:
       OnNotify(state, reinterpret_cast<const NMHDR*>(lParam));
       return 0;
+    case WM_SYSCOLORCHANGE:
+      PassToControls(window, message, wParam, lParam);
+      return 0;
     case WM_ACTIVATE:
       OnActivate(state, LOWORD(wParam) != WA_INACTIVE, HIWORD(wParam) != 0);
       return 0;

@@ -6,6 +6,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -355,6 +356,19 @@ TEST_F(MainWindowTest, TheTitleShowsWholeBetweenWinesIconAndCaptionButtons) {
   SaveWindowScreenshot(window_, "main-window-title-" + std::to_string(ScreenDpi()) + "dpi");
 }
 
+// Windows tells only the top-level windows of a change of the system's
+// colours, and the status bar draws with those it knew until it is told
+// (Wine's asks at each paint, so only the message itself shows it here).
+TEST_F(MainWindowTest, PassesAChangeOfTheSystemsColoursOnToEveryControl) {
+  const std::vector<HWND> toldOfColours = WindowsToldOfAColourChange(window_);
+  for (int id : {kIntranetButtonId, kExtranetButtonId, kSettingsButtonId, kMainPictureBoxId,
+                 kMainStatusBarId}) {
+    EXPECT_NE(std::find(toldOfColours.begin(), toldOfColours.end(), Control(id)),
+              toldOfColours.end())
+        << id;
+  }
+}
+
 // Each caption within its button's borders, whatever the scale. (Wide
 // margins: the buttons leave plenty of room at every scale.)
 TEST_F(MainWindowTest, EveryCaptionFitsItsButtonAtTheScreensScale) {
@@ -372,6 +386,7 @@ TEST_F(MainWindowTest, EveryCaptionFitsItsButtonAtTheScreensScale) {
 // screen. The first pane, 50 pixels at 100 %, holds 提示信息 and cuts its
 // colon at every scale, as at 100 %.
 TEST_F(MainWindowTest, EveryStatusTextShowsWholeInItsPaneAtTheScreensScale) {
+  if (GetACP() != kChineseCodePage) GTEST_SKIP() << kNotChineseTexts;
   const auto font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
   auto shownInFirstPane = [&] {
     ShowOnTheScreen(Bar());

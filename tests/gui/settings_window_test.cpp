@@ -284,6 +284,7 @@ TEST_F(SettingsWindowTest, TheListHasTenLeftAlignedColumnsAndItsOwnLook) {
 // from the screen, the buttons' captions within their borders and the
 // columns' titles within the header's margins (three edges each side).
 TEST_F(SettingsWindowTest, EveryTextShowsWholeAtTheScreensScale) {
+  if (GetACP() != kChineseCodePage) GTEST_SKIP() << kNotChineseTexts;
   WithSettingsWindow([&](HWND settings) {
     const auto font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
     ShowOnTheScreen(settings);
@@ -341,10 +342,14 @@ std::wstring AccessibleName(HWND control) {
   return text;
 }
 
-std::wstring WideOf(const std::string& gbk) {
-  std::wstring wide(gbk.size(), L'\0');
-  wide.resize(static_cast<std::size_t>(MultiByteToWideChar(
-      936, 0, gbk.data(), static_cast<int>(gbk.size()), wide.data(), static_cast<int>(wide.size()))));
+// A text of the program as Windows shows it: its bytes read in the ANSI
+// code page, as the "A" functions read them.
+std::wstring AsShown(const std::string& text) {
+  std::wstring wide(text.size(), L'\0');
+  wide.resize(static_cast<std::size_t>(MultiByteToWideChar(CP_ACP, 0, text.data(),
+                                                           static_cast<int>(text.size()),
+                                                           wide.data(),
+                                                           static_cast<int>(wide.size()))));
   return wide;
 }
 
@@ -363,7 +368,7 @@ TEST_F(SettingsWindowTest, AScreenReaderNamesEveryControlThatTakesTheFocus) {
         {kConnectionEditId, "连接名称："},    {kAdapterEditId, "网卡名称："},
     };
     for (const auto& control : controls) {
-      const std::wstring expected = WideOf(control.name);
+      const std::wstring expected = AsShown(control.name);
       std::wstring withoutColon = expected;
       if (!withoutColon.empty() && withoutColon.back() == L'\xFF1A') withoutColon.pop_back();
       const std::wstring name = AccessibleName(Item(settings, control.id));
@@ -373,114 +378,80 @@ TEST_F(SettingsWindowTest, AScreenReaderNamesEveryControlThatTakesTheFocus) {
   });
 }
 
-// The system's colours for one test, the earlier ones given back after.
-class ScopedSystemColours {
- public:
-  ScopedSystemColours(std::vector<int> elements, std::vector<COLORREF> colours)
-      : elements_(std::move(elements)) {
-    for (int element : elements_) earlier_.push_back(GetSysColor(element));
-    made_ = SetSysColors(static_cast<int>(elements_.size()), elements_.data(), colours.data());
-  }
-  ~ScopedSystemColours() {
-    SetSysColors(static_cast<int>(elements_.size()), elements_.data(), earlier_.data());
-  }
-  ScopedSystemColours(const ScopedSystemColours&) = delete;
-  ScopedSystemColours& operator=(const ScopedSystemColours&) = delete;
-
-  bool Made() const { return made_; }
-
- private:
-  std::vector<int> elements_;
-  std::vector<COLORREF> earlier_;
-  bool made_ = false;
-};
-
-// How many pixels of the label come nearer the colour than the button face
-// (the text is smoothed), and how many show the face.
-struct LabelPixels {
-  int ofColour = 0;
-  int ofFace = 0;
-  int all = 0;
-};
-
-LabelPixels CountLabelPixels(HWND label, COLORREF colour) {
-  ShowOnTheScreen(GetParent(label));
-  RECT area;
-  GetWindowRect(label, &area);
-  const RgbaImage shot = CaptureArea(area);
-  const COLORREF face = GetSysColor(COLOR_BTNFACE);
-  LabelPixels counted;
-  for (std::size_t i = 0; i + 3 < shot.pixels.size(); i += 4) {
-    const std::uint8_t* pixel = &shot.pixels[i];
-    auto distanceTo = [&](COLORREF wanted) {
-      return std::abs(pixel[0] - GetRValue(wanted)) + std::abs(pixel[1] - GetGValue(wanted)) +
-             std::abs(pixel[2] - GetBValue(wanted));
-    };
-    counted.ofColour += distanceTo(colour) < distanceTo(face);
-    counted.ofFace += distanceTo(face) == 0;
-    ++counted.all;
-  }
-  return counted;
-}
-
-// A dark contrast theme makes the button face black and its text white:
-// the labels follow, and stay black on grey in the ordinary colours.
+// A dark contrast theme makes the button face black and its text white,
+// here while the window is open: the labels follow, and the list's column
+// titles stay readable.
 TEST_F(SettingsWindowTest, TheLabelsShowInTheButtonTextColourOfTheTheme) {
   WithSettingsWindow([&](HWND settings) {
+    ShowOnTheScreen(settings);
+    const COLORREF grey = GetSysColor(COLOR_BTNFACE);
     for (int id : {kConnectionLabelId, kAdapterLabelId}) {
-      const LabelPixels ordinary = CountLabelPixels(Item(settings, id), RGB(0, 0, 0));
-      EXPECT_GT(ordinary.ofColour, 20) << id;
+      EXPECT_GT(CountPixels(ScreenRectOf(Item(settings, id)), RGB(0, 0, 0), grey).nearer, 20) << id;
     }
-  });
-  const ScopedSystemColours contrast(
-      {COLOR_BTNFACE, COLOR_BTNTEXT, COLOR_WINDOW, COLOR_WINDOWTEXT},
-      {RGB(0, 0, 0), RGB(255, 255, 255), RGB(0, 0, 0), RGB(255, 255, 255)});
-  ASSERT_TRUE(contrast.Made());
-  WithSettingsWindow([&](HWND settings) {
+    const ScopedSystemColours contrast(
+        {COLOR_BTNFACE, COLOR_BTNTEXT, COLOR_WINDOW, COLOR_WINDOWTEXT},
+        {RGB(0, 0, 0), RGB(255, 255, 255), RGB(0, 0, 0), RGB(255, 255, 255)});
+    ASSERT_TRUE(contrast.Made());
+    ShowOnTheScreen(settings);
     SaveWindowScreenshot(settings, "settings-window-high-contrast");
+    const COLORREF black = RGB(0, 0, 0);
+    const COLORREF white = RGB(255, 255, 255);
     for (int id : {kConnectionLabelId, kAdapterLabelId}) {
-      const LabelPixels dark = CountLabelPixels(Item(settings, id), RGB(255, 255, 255));
-      EXPECT_GT(dark.ofColour, 20) << id;
-      EXPECT_GT(dark.ofFace, dark.all / 2) << id;
+      const AreaPixels label = CountPixels(ScreenRectOf(Item(settings, id)), white, black);
+      EXPECT_GT(label.nearer, 20) << id;
+      EXPECT_GT(label.background, label.all / 2) << id;
+    }
+    HWND list = Item(settings, kAdapterListId);
+    HWND header = reinterpret_cast<HWND>(SendMessageA(list, LVM_GETHEADER, 0, 0));
+    EXPECT_GT(CountPixels(ScreenRectOf(header), white, black).nearer, 50);
+    // The list and its header are told of the change: Windows tells only the
+    // top-level windows, and Wine's controls ask for the colours at each paint.
+    const std::vector<HWND> told = WindowsToldOfAColourChange(settings);
+    for (HWND control : {list, header}) {
+      EXPECT_NE(std::find(told.begin(), told.end(), control), told.end()) << WindowClass(control);
     }
   });
 }
 
 // Enter presses the focused button, whether Tab took the focus there or a
 // click did and the window gave it back after the box of an add; in an edit
-// box it presses nothing.
+// box it presses nothing. (Not 获取网卡: without the stand-in, Wine's router
+// library ends the program that asks it for the connections' names.)
 TEST_F(SettingsWindowTest, EnterPressesTheFocusedButton) {
   WithSettingsWindow([&](HWND settings) {
-    HWND list = Item(settings, kAdapterListId);
     HWND addIntranet = Item(settings, kAddIntranetButtonId);
-    ASSERT_TRUE(WaitFor([&] {
-      return GetForegroundWindow() == settings && FocusInThreadOf(settings) == list;
-    }));
-    PressKeys({VK_TAB});
-    ASSERT_TRUE(WaitFor([&] { return FocusInThreadOf(settings) == Item(settings, kFillListButtonId); }));
-    PressKeys({VK_RETURN});
-    EXPECT_TRUE(WaitFor([&] { return ListRows(list) > 0; }));
-
-    for (int add = 0; add < 2; ++add) {
-      SCOPED_TRACE(add);
-      if (add == 0) {
-        ASSERT_TRUE(ClickOn(addIntranet));
-      } else {
-        PressKeys({VK_RETURN});
-      }
+    HWND addExtranet = Item(settings, kAddExtranetButtonId);
+    // Enter, then the box of the add that it pressed, dismissed with Enter;
+    // the window gives the focus back to the button itself.
+    auto enterAddsAndComesBack = [&](HWND button, const char* title) {
+      PressKeys({VK_RETURN});
       const MessageBoxSeen box = ReadMessageBox(GetCurrentProcessId());
       ASSERT_NE(box.box, nullptr);
-      EXPECT_EQ(box.title, "内网网卡信息添加成功");
+      EXPECT_EQ(box.title, title);
       ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == box.box; }));
       PressKeys({VK_RETURN});
       ASSERT_TRUE(WaitFor([&] { return !IsWindow(box.box); }));
-      // The window puts the focus back on the button itself.
       ASSERT_TRUE(WaitFor([&] {
-        return GetForegroundWindow() == settings && FocusInThreadOf(settings) == addIntranet;
+        return GetForegroundWindow() == settings && FocusInThreadOf(settings) == button;
       }));
-    }
-
+    };
+    ASSERT_TRUE(WaitFor([&] {
+      return GetForegroundWindow() == settings &&
+             FocusInThreadOf(settings) == Item(settings, kAdapterListId);
+    }));
     PressKeys({VK_TAB});
+    PressKeys({VK_TAB});
+    ASSERT_TRUE(WaitFor([&] { return FocusInThreadOf(settings) == addIntranet; }));
+    enterAddsAndComesBack(addIntranet, "内网网卡信息添加成功");
+
+    ASSERT_TRUE(ClickOn(addExtranet));
+    const MessageBoxSeen clicked = ReadAndDismissMessageBox(GetCurrentProcessId());
+    ASSERT_EQ(clicked.title, "外网网卡信息添加成功");
+    ASSERT_TRUE(WaitFor([&] {
+      return GetForegroundWindow() == settings && FocusInThreadOf(settings) == addExtranet;
+    }));
+    enterAddsAndComesBack(addExtranet, "外网网卡信息添加成功");
+
     PressKeys({VK_TAB});
     ASSERT_TRUE(WaitFor([&] { return FocusInThreadOf(settings) == Item(settings, kConnectionEditId); }));
     PressKeys({VK_RETURN});

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 #include "platform/message_dispatch.h"
 #include "platform/scoped_handle.h"
@@ -26,6 +27,15 @@ InkBox InkOf(const RgbaImage& image) {
     }
   }
   return box.Empty() ? InkBox() : box;
+}
+
+// The windows that a WM_SYSCOLORCHANGE reached while the hook was set.
+std::vector<HWND> toldOfColours;
+
+LRESULT CALLBACK NoteColourChanges(int code, WPARAM wParam, LPARAM lParam) {
+  const auto* call = reinterpret_cast<const CWPSTRUCT*>(lParam);
+  if (code == HC_ACTION && call->message == WM_SYSCOLORCHANGE) toldOfColours.push_back(call->hwnd);
+  return CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
 }  // namespace
@@ -99,4 +109,47 @@ int AskedDpi() {
   char value[16] = {};
   const DWORD length = GetEnvironmentVariableA("NETWORKSWITCHER_TEST_DPI", value, sizeof value);
   return length > 0 && length < sizeof value ? atoi(value) : 0;
+}
+
+RECT ScreenRectOf(HWND window) {
+  RECT area = {};
+  GetWindowRect(window, &area);
+  return area;
+}
+
+AreaPixels CountPixels(const RECT& area, COLORREF colour, COLORREF background) {
+  const RgbaImage shot = CaptureArea(area);
+  AreaPixels counted;
+  for (std::size_t i = 0; i + 3 < shot.pixels.size(); i += 4) {
+    const std::uint8_t* pixel = &shot.pixels[i];
+    auto distanceTo = [&](COLORREF wanted) {
+      return std::abs(pixel[0] - GetRValue(wanted)) + std::abs(pixel[1] - GetGValue(wanted)) +
+             std::abs(pixel[2] - GetBValue(wanted));
+    };
+    counted.nearer += distanceTo(colour) < distanceTo(background);
+    counted.background += distanceTo(background) == 0;
+    ++counted.all;
+  }
+  return counted;
+}
+
+ScopedSystemColours::ScopedSystemColours(std::vector<int> elements, std::vector<COLORREF> colours)
+    : elements_(std::move(elements)) {
+  for (int element : elements_) earlier_.push_back(GetSysColor(element));
+  made_ = elements_.size() == colours.size() &&
+          SetSysColors(static_cast<int>(elements_.size()), elements_.data(), colours.data());
+}
+
+ScopedSystemColours::~ScopedSystemColours() {
+  SetSysColors(static_cast<int>(elements_.size()), elements_.data(), earlier_.data());
+}
+
+std::vector<HWND> WindowsToldOfAColourChange(HWND window) {
+  toldOfColours.clear();
+  HHOOK hook = SetWindowsHookExA(WH_CALLWNDPROC, NoteColourChanges, nullptr,
+                                 GetWindowThreadProcessId(window, nullptr));
+  if (hook == nullptr) return {};
+  SendMessageA(window, WM_SYSCOLORCHANGE, 0, 0);
+  UnhookWindowsHookEx(hook);
+  return toldOfColours;
 }

@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 struct InkBox {
   int left = 0, top = 0, right = 0, bottom = 0;  // right and bottom exclusive
@@ -15,6 +16,13 @@ struct InkBox {
   int Width() const { return right - left; }
   int Height() const { return bottom - top; }
 };
+
+// Where the ANSI code page is not 936 the program's GBK texts show as other
+// characters, of other widths: ProgramTexts reports that, and the texts'
+// room is not measured there.
+inline constexpr unsigned kChineseCodePage = 936;
+inline constexpr char kNotChineseTexts[] =
+    "the ANSI code page is not 936: the texts show as other characters (ProgramTexts)";
 
 // The text in the font, black on white, drawn alone.
 InkBox InkOfText(HFONT font, const std::string& text);
@@ -36,3 +44,36 @@ int Scaled(int pixels);
 // The dots per inch that a run of the window tests at another scale asks
 // for (NETWORKSWITCHER_TEST_DPI), or 0 for whatever the screen has.
 int AskedDpi();
+
+// A window's rectangle on the screen.
+RECT ScreenRectOf(HWND window);
+
+// How many pixels of an area of the screen come nearer the colour than the
+// background's (the text is smoothed), and how many show the background.
+struct AreaPixels {
+  int nearer = 0;
+  int background = 0;
+  int all = 0;
+};
+AreaPixels CountPixels(const RECT& area, COLORREF colour, COLORREF background);
+
+// The system's colours for one test (SetSysColors, which tells every
+// window), the earlier ones given back after.
+class ScopedSystemColours {
+ public:
+  ScopedSystemColours(std::vector<int> elements, std::vector<COLORREF> colours);
+  ~ScopedSystemColours();
+  ScopedSystemColours(const ScopedSystemColours&) = delete;
+  ScopedSystemColours& operator=(const ScopedSystemColours&) = delete;
+
+  bool Made() const { return made_; }
+
+ private:
+  std::vector<int> elements_;
+  std::vector<COLORREF> earlier_;
+  bool made_ = false;
+};
+
+// The windows that a WM_SYSCOLORCHANGE sent to the top-level window reached,
+// on the window's thread: the window itself, and those it passed it on to.
+std::vector<HWND> WindowsToldOfAColourChange(HWND window);
