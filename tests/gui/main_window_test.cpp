@@ -300,7 +300,7 @@ TEST_F(MainWindowTest, ALeftPressOnThePictureOpensTheMakerSite) {
 }
 
 TEST_F(MainWindowTest, DrawsTheBannerBlendedOntoTheButtonFace) {
-  RedrawWindow(window_, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE | RDW_ALLCHILDREN);
+  ShowOnTheScreen(window_);
   const RgbaImage shot = CaptureWindow(window_);
   ASSERT_GT(shot.width, 0);
   SaveWindowScreenshot(window_, "main-window-" + std::to_string(ScreenDpi()) + "dpi");

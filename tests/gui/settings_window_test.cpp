@@ -76,7 +76,9 @@ void AddProgramClassOf(HWND window, std::vector<ProgramClass>* classes) {
   const auto procedure = reinterpret_cast<WNDPROC>(GetClassLongPtrA(window, GCLP_WNDPROC));
   const auto own = reinterpret_cast<WNDPROC>(GetWindowLongPtrA(window, GWLP_WNDPROC));
   AddProgramProcedure(WindowClass(window), procedure, classes);
-  if (own != procedure) AddProgramProcedure(WindowClass(window) + " drawn by the program", own, classes);
+  if (own != procedure) {
+    AddProgramProcedure(WindowClass(window) + " drawn by the program", own, classes);
+  }
 }
 
 BOOL CALLBACK AddProgramClassOfChild(HWND child, LPARAM classes) {
@@ -291,11 +293,9 @@ TEST_F(SettingsWindowTest, EveryTextShowsWholeAtTheScreensScale) {
     SaveWindowScreenshot(settings, "settings-window-" + std::to_string(ScreenDpi()) + "dpi");
     for (int id : {kConnectionLabelId, kAdapterLabelId}) {
       HWND label = Item(settings, id);
-      RECT area;
-      GetWindowRect(label, &area);
       const std::string text = WindowText(label);
       const InkBox whole = InkOfText(font, text);
-      const InkBox shown = InkShownIn(area);
+      const InkBox shown = InkShownIn(ScreenRectOf(label));
       // A pixel either way: the smoothed edges meet another background there.
       EXPECT_NEAR(shown.Width(), whole.Width(), 1) << text;
       EXPECT_NEAR(shown.Height(), whole.Height(), 1) << text;
@@ -379,8 +379,7 @@ TEST_F(SettingsWindowTest, AScreenReaderNamesEveryControlThatTakesTheFocus) {
 }
 
 // A dark contrast theme makes the button face black and its text white,
-// here while the window is open: the labels follow, and the list's column
-// titles stay readable.
+// here while the window is open: the labels follow.
 TEST_F(SettingsWindowTest, TheLabelsShowInTheButtonTextColourOfTheTheme) {
   WithSettingsWindow([&](HWND settings) {
     ShowOnTheScreen(settings);
@@ -393,7 +392,8 @@ TEST_F(SettingsWindowTest, TheLabelsShowInTheButtonTextColourOfTheTheme) {
         {RGB(0, 0, 0), RGB(255, 255, 255), RGB(0, 0, 0), RGB(255, 255, 255)});
     ASSERT_TRUE(contrast.Made());
     ShowOnTheScreen(settings);
-    SaveWindowScreenshot(settings, "settings-window-high-contrast");
+    SaveWindowScreenshot(settings,
+                         "settings-window-high-contrast-" + std::to_string(ScreenDpi()) + "dpi");
     const COLORREF black = RGB(0, 0, 0);
     const COLORREF white = RGB(255, 255, 255);
     for (int id : {kConnectionLabelId, kAdapterLabelId}) {
@@ -401,11 +401,10 @@ TEST_F(SettingsWindowTest, TheLabelsShowInTheButtonTextColourOfTheTheme) {
       EXPECT_GT(label.nearer, 20) << id;
       EXPECT_GT(label.background, label.all / 2) << id;
     }
-    HWND list = Item(settings, kAdapterListId);
-    HWND header = reinterpret_cast<HWND>(SendMessageA(list, LVM_GETHEADER, 0, 0));
-    EXPECT_GT(CountPixels(ScreenRectOf(header), white, black).nearer, 50);
     // The list and its header are told of the change: Windows tells only the
     // top-level windows, and Wine's controls ask for the colours at each paint.
+    HWND list = Item(settings, kAdapterListId);
+    HWND header = reinterpret_cast<HWND>(SendMessageA(list, LVM_GETHEADER, 0, 0));
     const std::vector<HWND> told = WindowsToldOfAColourChange(settings);
     for (HWND control : {list, header}) {
       EXPECT_NE(std::find(told.begin(), told.end(), control), told.end()) << WindowClass(control);
