@@ -206,17 +206,27 @@ TEST_F(MainWindowTest, SetSwitchButtonsDisablesTheNetworkInUse) {
   EXPECT_TRUE(IsWindowEnabled(Control(kSettingsButtonId)));
 }
 
-TEST_F(MainWindowTest, ASwitchButtonSwitchesTheConnectionsOfTheProfile) {
+// A profile in a folder of the test's own that names 本地连接 the intranet's
+// connection and 本地连接 2 the extranet's, and the stand-in netsh with the
+// extranet on.
+struct OnTheExtranet {
+  OnTheExtranet() : inFolder(folder.Path()) {
+    WriteWholeFile(folder.File("melvorin.ini"), "[network]\r\nIntranetConnectName=本地连接\r\n"
+                                                "ExtranetConnectName=本地连接 2\r\n");
+    netsh.Connections("本地连接=disabled\r\n本地连接 2=enabled\r\n");
+  }
+
   TempFolder folder;
-  ScopedCurrentDirectory inFolder(folder.Path());
-  ASSERT_TRUE(inFolder.Changed());
-  WriteWholeFile(folder.File("melvorin.ini"),
-                 "[network]\r\nIntranetConnectName=本地连接\r\nExtranetConnectName=本地连接 2\r\n");
+  ScopedCurrentDirectory inFolder;
   StandinNetsh netsh;
-  netsh.Connections("本地连接=disabled\r\n本地连接 2=enabled\r\n");
+};
+
+TEST_F(MainWindowTest, ASwitchButtonSwitchesTheConnectionsOfTheProfile) {
+  const OnTheExtranet pc;
+  ASSERT_TRUE(pc.inFolder.Changed());
 
   SendMessageA(Control(kIntranetButtonId), BM_CLICK, 0, 0);
-  EXPECT_EQ(netsh.Log(),
+  EXPECT_EQ(pc.netsh.Log(),
             "netsh interface set interface \"本地连接 2\" disabled\r\n"
             "netsh interface set interface \"本地连接\" enabled\r\n");
   EXPECT_EQ(Parts(Bar()), std::vector<int>{Scaled(150)});
@@ -244,13 +254,9 @@ TEST_F(MainWindowTest, TabAndShiftTabWalkTheThreeButtons) {
 // activation at the start, the program moving it off a button that a switch
 // disabled, Tab and Shift+Tab.
 TEST_F(MainWindowTest, EnterPressesTheFocusedButton) {
-  TempFolder folder;
-  ScopedCurrentDirectory inFolder(folder.Path());
-  ASSERT_TRUE(inFolder.Changed());
-  WriteWholeFile(folder.File("melvorin.ini"),
-                 "[network]\r\nIntranetConnectName=本地连接\r\nExtranetConnectName=本地连接 2\r\n");
-  StandinNetsh netsh;
-  netsh.Connections("本地连接=disabled\r\n本地连接 2=enabled\r\n");
+  const OnTheExtranet pc;
+  ASSERT_TRUE(pc.inFolder.Changed());
+  const StandinNetsh& netsh = pc.netsh;
   const std::string toIntranet = OffCommandLine("本地连接 2") + OnCommandLine("本地连接");
   const std::string toExtranet = OffCommandLine("本地连接") + OnCommandLine("本地连接 2");
   ASSERT_EQ(GetForegroundWindow(), window_);

@@ -81,7 +81,14 @@ export NETNS_DNS
 
 # A prefix of its own, so that its server and its network service start in
 # the namespace; a server of the template's outside would report the host.
-cp -a "$template" "$prefix" || exit 1
+# The template is the run's own prefix, where other tests make and remove
+# temporary files meanwhile: a copy that one of them vanished from is made
+# again.
+for attempt in 1 2 3; do
+  rm -rf "$prefix"
+  cp -a "$template" "$prefix" 2>/dev/null && break
+  [ "$attempt" = 3 ] && { echo "cannot copy the prefix $template" >&2; exit 1; }
+done
 rm -f "$prefix/wineserver"
 # shellcheck source=../../tools/wine-env
 . "$here/../../tools/wine-env"

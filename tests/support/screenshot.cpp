@@ -3,18 +3,11 @@
 #include <png.h>
 
 #include "paths.h"
-#include "platform/scoped_handle.h"
 
-namespace {
-
-RgbaImage CaptureRectangle(const RECT& area) {
-  RgbaImage image;
-  const int width = area.right - area.left;
-  const int height = area.bottom - area.top;
-  if (width <= 0 || height <= 0) return image;
-
-  HDC screen = GetDC(nullptr);
-  HDC memory = CreateCompatibleDC(screen);
+DrawingCanvas::DrawingCanvas(int width, int height) : width_(width), height_(height) {
+  if (width <= 0 || height <= 0) return;
+  const ScopedScreenDc screen(GetDC(nullptr));
+  memory_ = ScopedDc(CreateCompatibleDC(screen.Get()));
   BITMAPINFO format = {};
   format.bmiHeader.biSize = sizeof format.bmiHeader;
   format.bmiHeader.biWidth = width;
@@ -22,28 +15,44 @@ RgbaImage CaptureRectangle(const RECT& area) {
   format.bmiHeader.biPlanes = 1;
   format.bmiHeader.biBitCount = 32;
   format.bmiHeader.biCompression = BI_RGB;
-  void* bits = nullptr;
-  ScopedGdiObject<HBITMAP> bitmap(
-      CreateDIBSection(screen, &format, DIB_RGB_COLORS, &bits, nullptr, 0));
-  if (bitmap && bits != nullptr) {
-    HGDIOBJ earlier = SelectObject(memory, bitmap.Get());
-    if (BitBlt(memory, 0, 0, width, height, screen, area.left, area.top, SRCCOPY)) {
-      image.width = width;
-      image.height = height;
-      image.pixels.resize(static_cast<size_t>(width) * height * 4);
-      const auto* bgrx = static_cast<const unsigned char*>(bits);
-      for (size_t i = 0; i < image.pixels.size(); i += 4) {
-        image.pixels[i + 0] = bgrx[i + 2];
-        image.pixels[i + 1] = bgrx[i + 1];
-        image.pixels[i + 2] = bgrx[i + 0];
-        image.pixels[i + 3] = 255;
-      }
-    }
-    SelectObject(memory, earlier);
+  bitmap_ = ScopedGdiObject<HBITMAP>(
+      CreateDIBSection(screen.Get(), &format, DIB_RGB_COLORS, &bits_, nullptr, 0));
+  if (!memory_ || !bitmap_ || bits_ == nullptr) return;
+  earlier_ = SelectObject(memory_.Get(), bitmap_.Get());
+}
+
+DrawingCanvas::~DrawingCanvas() {
+  if (earlier_ != nullptr) SelectObject(memory_.Get(), earlier_);
+}
+
+RgbaImage DrawingCanvas::Pixels() const {
+  RgbaImage image;
+  if (Dc() == nullptr) return image;
+  GdiFlush();
+  image.width = width_;
+  image.height = height_;
+  image.pixels.resize(static_cast<size_t>(width_) * height_ * 4);
+  const auto* bgrx = static_cast<const unsigned char*>(bits_);
+  for (size_t i = 0; i < image.pixels.size(); i += 4) {
+    image.pixels[i + 0] = bgrx[i + 2];
+    image.pixels[i + 1] = bgrx[i + 1];
+    image.pixels[i + 2] = bgrx[i + 0];
+    image.pixels[i + 3] = 255;
   }
-  DeleteDC(memory);
-  ReleaseDC(nullptr, screen);
   return image;
+}
+
+namespace {
+
+RgbaImage CaptureRectangle(const RECT& area) {
+  const DrawingCanvas canvas(area.right - area.left, area.bottom - area.top);
+  if (canvas.Dc() == nullptr) return RgbaImage();
+  const ScopedScreenDc screen(GetDC(nullptr));
+  if (!BitBlt(canvas.Dc(), 0, 0, area.right - area.left, area.bottom - area.top, screen.Get(),
+              area.left, area.top, SRCCOPY)) {
+    return RgbaImage();
+  }
+  return canvas.Pixels();
 }
 
 }  // namespace

@@ -6,7 +6,29 @@
 
 #include <string>
 
+#include "platform/scoped_handle.h"
 #include "ui/png_image.h"
+
+// A 32-bit picture in memory to draw on with GDI, read back as RGBA pixels.
+class DrawingCanvas {
+ public:
+  DrawingCanvas(int width, int height);
+  ~DrawingCanvas();
+  DrawingCanvas(const DrawingCanvas&) = delete;
+  DrawingCanvas& operator=(const DrawingCanvas&) = delete;
+
+  // Null when the picture could not be made.
+  HDC Dc() const { return earlier_ != nullptr ? memory_.Get() : nullptr; }
+  RgbaImage Pixels() const;
+
+ private:
+  int width_;
+  int height_;
+  ScopedDc memory_;
+  ScopedGdiObject<HBITMAP> bitmap_;
+  void* bits_ = nullptr;
+  HGDIOBJ earlier_ = nullptr;  // the memory DC's own bitmap, put back at the end
+};
 
 // The pixels of the window's outer rectangle (frame and title bar included).
 RgbaImage CaptureWindow(HWND window);

@@ -56,40 +56,16 @@ InkBox InkOfText(HFONT font, const std::string& text) {
   LOGFONTA description = {};
   GetObjectA(font, sizeof description, &description);
   const int height = 3 * std::max(16, std::abs(static_cast<int>(description.lfHeight)));
-  const ScopedScreenDc screen(GetDC(nullptr));
-  const ScopedDc memory(CreateCompatibleDC(screen.Get()));
-  BITMAPINFO format = {};
-  format.bmiHeader.biSize = sizeof format.bmiHeader;
-  format.bmiHeader.biWidth = width;
-  format.bmiHeader.biHeight = -height;  // top-down rows
-  format.bmiHeader.biPlanes = 1;
-  format.bmiHeader.biBitCount = 32;
-  format.bmiHeader.biCompression = BI_RGB;
-  void* bits = nullptr;
-  const ScopedGdiObject<HBITMAP> bitmap(
-      CreateDIBSection(screen.Get(), &format, DIB_RGB_COLORS, &bits, nullptr, 0));
-  if (!bitmap || bits == nullptr) return InkBox();
-  HGDIOBJ earlierBitmap = SelectObject(memory.Get(), bitmap.Get());
-  HGDIOBJ earlierFont = SelectObject(memory.Get(), font);
+  const DrawingCanvas canvas(width, height);
+  if (canvas.Dc() == nullptr) return InkBox();
+  HGDIOBJ earlier = SelectObject(canvas.Dc(), font);
   RECT all = {0, 0, width, height};
-  FillRect(memory.Get(), &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-  SetBkMode(memory.Get(), TRANSPARENT);
-  SetTextColor(memory.Get(), RGB(0, 0, 0));
-  TextOutA(memory.Get(), margin, margin, text.c_str(), static_cast<int>(text.size()));
-  GdiFlush();
-  RgbaImage image;
-  image.width = width;
-  image.height = height;
-  image.pixels.resize(static_cast<std::size_t>(width) * height * 4);
-  const auto* bgrx = static_cast<const std::uint8_t*>(bits);
-  for (std::size_t i = 0; i < image.pixels.size(); i += 4) {
-    image.pixels[i] = bgrx[i + 2];
-    image.pixels[i + 1] = bgrx[i + 1];
-    image.pixels[i + 2] = bgrx[i];
-  }
-  SelectObject(memory.Get(), earlierFont);
-  SelectObject(memory.Get(), earlierBitmap);
-  return InkOf(image);
+  FillRect(canvas.Dc(), &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  SetBkMode(canvas.Dc(), TRANSPARENT);
+  SetTextColor(canvas.Dc(), RGB(0, 0, 0));
+  TextOutA(canvas.Dc(), margin, margin, text.c_str(), static_cast<int>(text.size()));
+  SelectObject(canvas.Dc(), earlier);
+  return InkOf(canvas.Pixels());
 }
 
 InkBox InkShownIn(const RECT& area) { return InkOf(CaptureArea(area)); }
