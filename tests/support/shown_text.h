@@ -1,8 +1,10 @@
-// Whether a text shows whole, judged by its ink as a person would: the dark
-// pixels of the text drawn alone in its font, against the dark pixels that
-// the screen shows where a control draws it. Fonts are smoothed and a
-// control keeps margins of its own, so neither the text's advance nor the
-// control's rectangle alone tells whether the last stroke is cut off.
+// What the screen shows of the windows, as a person would see it: the
+// layout's figures at this screen's scale, the system's colours of a test,
+// and whether a text shows whole, judged by its ink: the dark pixels of the
+// text drawn alone in its font, against the dark pixels that the screen
+// shows where a control draws it. Fonts are smoothed and a control keeps
+// margins of its own, so neither the text's advance nor the control's
+// rectangle alone tells whether the last stroke is cut off.
 #pragma once
 
 #include <windows.h>
