@@ -1,5 +1,6 @@
-// Owners for Windows handles, GDI objects and COM interfaces: one owner closes its handle on
-// every path, and owners cannot be copied, only moved.
+// Owners for Windows handles, device contexts, GDI objects and COM
+// interfaces: one owner closes its handle on every path, and owners cannot be
+// copied, only moved.
 #pragma once
 
 #include <windows.h>
