@@ -60,9 +60,11 @@ int main(int argc, char** argv) {
     HANDLE screen = CreateFileA("CONOUT$", GENERIC_READ | GENERIC_WRITE,
                                 FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
                                 nullptr);
-    const bool inFront = GetConsoleWindow() != nullptr && GetForegroundWindow() == GetConsoleWindow();
+    HWND console = GetConsoleWindow();
+    const bool inFront = console != nullptr && GetForegroundWindow() == console;
+    const bool minimised = console == nullptr || IsIconic(console) || !IsWindowVisible(console);
     const std::string text = std::string("in front: ") + (inFront ? "yes" : "no") + "\n" +
-                             ScreenText(screen);
+                             "minimised: " + (minimised ? "yes" : "no") + "\n" + ScreenText(screen);
     CloseHandle(screen);
     FreeConsole();
     HANDLE file = CreateFileA(argv[1], GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);

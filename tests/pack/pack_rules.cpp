@@ -54,13 +54,17 @@ std::string HexBytes(const std::string& bytes) {
   return hex;
 }
 
-bool IsWellFormedUtf8(const std::string& bytes) {
-  std::string::size_type at = 0;
+namespace {
+
+// The code points of well-formed UTF-8, in order; false for any other bytes.
+bool DecodeUtf8(const std::string& bytes, std::vector<unsigned>* codes) {
+  std::size_t at = 0;
   while (at < bytes.size()) {
     const unsigned char lead = static_cast<unsigned char>(bytes[at]);
     int trail = 0;
     unsigned minimum = 0;
     if (lead < 0x80) {
+      codes->push_back(lead);
       ++at;
       continue;
     } else if (lead >= 0xC2 && lead <= 0xDF) {
@@ -83,16 +87,38 @@ bool IsWellFormedUtf8(const std::string& bytes) {
       code = (code << 6) | (next & 0x3F);
     }
     if (code < minimum || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return false;
+    codes->push_back(code);
     at += trail + 1;
   }
   return true;
 }
 
+// What the pack's texts and the tests' UTF-8 lines hold: Latin letters (a
+// title read in code page 1252 among them), punctuation and symbols, Chinese
+// and its punctuation, full-width forms, emoji. Not the scripts between
+// U+0250 and U+1FFF (IPA, Greek, Cyrillic, Hebrew, Arabic...), where GBK
+// pairs of a lead byte C9 to DF and a trail byte 80 to BF fall when read as
+// UTF-8.
+bool IsLikelyInAUtf8Line(unsigned code) {
+  return code < 0x250 || (code >= 0x2C6 && code <= 0x2DD) || (code >= 0x2000 && code <= 0x2BFF) ||
+         (code >= 0x3000 && code <= 0x9FFF) || (code >= 0xF900 && code <= 0xFAFF) ||
+         (code >= 0xFE30 && code <= 0xFFEF) || code >= 0x10000;
+}
+
+}  // namespace
+
+bool IsWellFormedUtf8(const std::string& bytes) {
+  std::vector<unsigned> codes;
+  return DecodeUtf8(bytes, &codes);
+}
+
 bool ReadsAsUtf8(const std::string& line) {
-  for (unsigned char byte : line) {
-    if (byte >= 0xC2 && byte <= 0xDF) return false;  // leads a two-byte character
+  std::vector<unsigned> codes;
+  if (!DecodeUtf8(line, &codes)) return false;
+  for (unsigned code : codes) {
+    if (!IsLikelyInAUtf8Line(code)) return false;
   }
-  return IsWellFormedUtf8(line);
+  return true;
 }
 
 std::wstring ExtendedPath(const std::wstring& fullPath) {

@@ -23,6 +23,7 @@
 #include "paths.h"
 #include "platform/library_search.h"
 #include "process.h"
+#include "pack/test_output.h"
 
 namespace {
 
@@ -34,6 +35,11 @@ constexpr char kSwitchTestSuite[] = "SwitchOnThisPc.";
 constexpr char kSwitchRequestName[] = "切换测试.ini";
 constexpr char kReportName[] = "测试报告.txt";
 constexpr char kOwnCheckName[] = "TestPack.LeavesNoProcessOfItsOwnRunning";
+// Held open for the whole run, and gone with this process however it ends.
+constexpr wchar_t kLockName[] = L"测试进行中.lock";
+// To 运行测试.cmd: the runner has said why it did not run and given the
+// tester time to read it, so no "pause" follows.
+constexpr int kRefusedAndShown = 2;
 
 // The console's handler only sets this: the running test ends as it would,
 // so that a switch test can still put the connections back.
@@ -42,21 +48,6 @@ volatile LONG running = 0;
 
 std::wstring Wide(const std::string& utf8) { return WideOf(utf8, CP_UTF8); }
 std::string Utf8(const std::wstring& wide) { return BytesOf(wide, CP_UTF8); }
-
-// The test programs write their own words in GBK, whatever the PC's code
-// page, and what the pack's texts hand them in UTF-8.
-std::string Utf8FromTestOutput(const std::string& output) {
-  std::string text;
-  std::string::size_type start = 0;
-  while (start < output.size()) {
-    std::string::size_type end = output.find('\n', start);
-    end = end == std::string::npos ? output.size() : end + 1;
-    const std::string line = output.substr(start, end - start);
-    text += ReadsAsUtf8(line) ? line : Utf8Of(line, 936);
-    start = end;
-  }
-  return text;
-}
 
 // To the console in UTF-16, so that it shows in any code page; to a pipe or
 // a file in UTF-8.
@@ -70,6 +61,32 @@ void Say(const std::string& utf8) {
 }
 
 std::string Decimal(unsigned long value) { return std::to_string(value); }
+
+std::string LocalTimeText() {
+  SYSTEMTIME now = {};
+  GetLocalTime(&now);
+  char text[32];
+  std::snprintf(text, sizeof text, "%04u-%02u-%02u %02u:%02u:%02u", now.wYear, now.wMonth, now.wDay,
+                now.wHour, now.wMinute, now.wSecond);
+  return text;
+}
+
+// Until a key is pressed in the console or the time is up; at once where
+// standard input is no console.
+void WaitForAKey(DWORD milliseconds) {
+  HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+  DWORD mode = 0;
+  if (!GetConsoleMode(input, &mode)) return;
+  FlushConsoleInputBuffer(input);
+  const DWORD start = GetTickCount();
+  for (DWORD waited = 0; waited < milliseconds; waited = GetTickCount() - start) {
+    if (WaitForSingleObject(input, milliseconds - waited) != WAIT_OBJECT_0) return;
+    INPUT_RECORD record = {};
+    DWORD read = 0;
+    if (!ReadConsoleInputW(input, &record, 1, &read)) return;
+    if (read == 1 && record.EventType == KEY_EVENT && record.Event.KeyEvent.bKeyDown) return;
+  }
+}
 
 // --- files, by UTF-16 paths -------------------------------------------
 
@@ -209,6 +226,21 @@ std::string Elevation() {
   return elevation.TokenIsElevated ? "以管理员身份运行（已提升）" : "未提升（标准用户的权限）";
 }
 
+// As the runner set it before anything started; its children inherit it.
+std::string ErrorMode() {
+  using GetMode = UINT(WINAPI*)();
+  const auto getMode = reinterpret_cast<GetMode>(reinterpret_cast<void*>(
+      GetProcAddress(GetModuleHandleA("kernel32.dll"), "GetErrorMode")));
+  if (getMode == nullptr) return "(不明)";
+  const UINT mode = getMode();
+  char hex[16];
+  std::snprintf(hex, sizeof hex, "0x%04X", mode);
+  std::string text = hex;
+  if (mode & SEM_FAILCRITICALERRORS) text += " SEM_FAILCRITICALERRORS";
+  if (mode & SEM_NOGPFAULTERRORBOX) text += " SEM_NOGPFAULTERRORBOX";
+  return text;
+}
+
 std::vector<std::string> PcFacts() {
   const wchar_t* cmdKey = L"Software\\Microsoft\\Command Processor";
   const auto cmdSetting = [&](const char* name) {
@@ -228,6 +260,7 @@ std::vector<std::string> PcFacts() {
       "ANSI 代码页：" + Decimal(GetACP()) + "，OEM 代码页：" + Decimal(GetOEMCP()),
       "显示缩放：" + DisplayScale(),
       "权限：" + Elevation(),
+      "测试程序的错误模式：" + ErrorMode(),
       "系统目录（程序所见）：" + Utf8(systemDirectory),
       "cmd 的 " + cmdSetting("AutoRun"),
       "cmd 的 " + cmdSetting("DelayedExpansion"),
@@ -288,27 +321,41 @@ class Runner {
 
   int Run() {
     SetConsoleCtrlHandler(OnConsoleEvent, TRUE);
+    started_ = LocalTimeText();
     Say("NetworkSwitcher " NETWORKSWITCHER_VERSION " 测试包");
+    const DWORD lockError = TakeTheFolder();
+    if (lockError == ERROR_SHARING_VIOLATION) return RefuseASecondRun();
+    if (lockError != ERROR_SUCCESS) {
+      return StopBeforeTheChecks(
+          {"写不进测试包的文件夹：" + Utf8(root_) + "（错误 " + Decimal(lockError) + "）", kNowhereToWrite});
+    }
     Say("测试时请不要使用鼠标和键盘：窗口检查要用到它们。这个窗口会先最小化，检查完后回来。");
     facts_ = PcFacts();
     for (const std::string& fact : facts_) Say("  " + fact);
     if (GetACP() != 936) Say(CodePageWarning());
-    const std::string unprepared = PrepareResults();
-    if (!unprepared.empty()) {
-      return StopBeforeTheChecks({unprepared, "测试结果无处可写：请把测试包解压到一个可写的文件夹里再运行。"});
-    }
-    if (!AnsiCanSpell(StartablePath(root_))) {
+    const std::vector<std::string> unprepared = PrepareResults();
+    if (!unprepared.empty()) return StopBeforeTheChecks(unprepared);
+    const std::vector<PackedProgram> packed = ParsePackList(ReadFileAt(tests_ + L"pack-tests.txt"));
+    const std::string unusable = UnusablePath(packed);
+    if (!unusable.empty()) {
       return StopBeforeTheChecks(
-          {"这台电脑的代码页拼不出测试包所在的路径，这个磁盘又不保留短文件名：请把测试包解压到"
-           "只含英文字母和数字的路径（例如 C:\\NetworkSwitcherTest）再运行。",
-           "The path of the pack cannot be spelt in this PC's code page and the drive keeps no "
-           "short names: unpack the pack into a folder with an English name and run it again."});
+          {"测试程序拿不到能用的路径：" + unusable +
+               "。这台电脑的代码页拼不出这个路径，或者它太长（260 个字符以上），而这个磁盘又不保留"
+               "短文件名：请把测试包解压到一个短的、只含英文字母和数字的路径（例如 "
+               "C:\\NetworkSwitcherTest）再运行。",
+           "The test programs cannot be given a path they can use here (the PC's code page "
+           "cannot spell it, or it is too long, and the drive keeps no short names): unpack the "
+           "pack into a short folder with an English name, such as C:\\NetworkSwitcherTest, and "
+           "run it again."});
     }
     RequestSwitchTest();
-    ListChecks();
+    ListChecks(packed);
     Say("共 " + Decimal(static_cast<unsigned long>(checks_.size())) + " 项检查。");
     MinimiseConsole();
-    for (std::size_t k = 0; k < checks_.size() && !interrupted; ++k) RunOne(k);
+    for (std::size_t k = 0; k < checks_.size() && !interrupted; ++k) {
+      WriteUnfinishedReport(k);
+      RunOne(k);
+    }
     RemoveTreeAt(root_ + L"tmp\\");
     BringBackConsole();
     const int result = Finish();
@@ -317,6 +364,9 @@ class Runner {
   }
 
  private:
+  static constexpr char kNowhereToWrite[] =
+      "测试结果无处可写：请把测试包解压到一个可写的文件夹里再运行。";
+
   static std::string CodePageWarning() {
     return "注意：这台电脑的 ANSI 代码页是 " + Decimal(GetACP()) +
            "，不是 936（简体中文）。程序的文字是 GBK，这里它的窗口标题、按钮和状态栏会显示成"
@@ -332,16 +382,99 @@ class Runner {
     return 1;
   }
 
-  // Empty when test-results is there, empty of earlier results and writable.
-  std::string PrepareResults() {
+  // A second run in the folder would delete the first one's results under
+  // it and count its programs as left running. The lock is opened without
+  // sharing and deleted when it is closed, which Windows does when this
+  // process ends, however it ends.
+  DWORD TakeTheFolder() {
+    lock_.Reset(CreateFileW(ExtendedPath(root_ + kLockName).c_str(), GENERIC_WRITE, 0, nullptr,
+                            CREATE_ALWAYS, FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE,
+                            nullptr));
+    return lock_ ? ERROR_SUCCESS : GetLastError();
+  }
+
+  // This window would stand over the windows of the run that is going: it
+  // closes by itself.
+  int RefuseASecondRun() const {
+    Say("这个文件夹里已经有一次测试在运行：" + Utf8(root_));
+    Say("这次不运行，那一次的结果不受影响。请等它的控制台窗口显示汇总，不要同时运行两次。");
+    Say("A test run is already going in this folder: this one does not run. This window closes "
+        "in 15 seconds, or press a key.");
+    Say("这个窗口 15 秒后自动关闭，也可以按任意键关闭。");
+    WaitForAKey(15000);
+    return kRefusedAndShown;
+  }
+
+  // Nothing of an earlier run goes before this one knows it can write: a
+  // folder that cannot be written keeps its results as they were. Then no
+  // file of it may stay to pass for this run's. Empty when test-results is
+  // there, empty and writable; otherwise what to tell the tester.
+  std::vector<std::string> PrepareResults() {
+    if (ExistsAt(results_)) {
+      const std::wstring probe = results_ + L"写入检查.tmp";
+      const std::string unwritable = Written(probe, "");
+      DeleteFileW(ExtendedPath(probe).c_str());
+      if (!unwritable.empty()) return {unwritable, kNowhereToWrite};
+    }
+    const std::wstring report = root_ + Wide(kReportName);
+    if (ExistsAt(report) && !DeleteFileW(ExtendedPath(report).c_str())) {
+      return {"上一次的测试报告删不掉：" + Utf8(report) + "（错误 " + Decimal(GetLastError()) + "）",
+              kStaleResults};
+    }
     RemoveTreeAt(results_);
+    if (ExistsAt(results_)) return {"上一次的结果删不掉：" + Utf8(results_), kStaleResults};
     CreateDirectoryW(ExtendedPath(results_).c_str(), nullptr);
     CreateDirectoryW(ExtendedPath(results_ + L"artifacts\\").c_str(), nullptr);
     SetEnvironmentVariableW(L"NETWORKSWITCHER_ARTIFACTS", (results_ + L"artifacts\\").c_str());
     const std::wstring probe = results_ + L"000.log";
     const std::string unwritable = Written(probe, "");
     DeleteFileW(ExtendedPath(probe).c_str());
-    return unwritable;
+    if (!unwritable.empty()) return {unwritable, kNowhereToWrite};
+    return {};
+  }
+
+  static constexpr char kStaleResults[] =
+      "请关掉打开着测试报告或 test-results 里文件的程序（例如记事本）再运行，或者把测试包解压到"
+      "一个新的文件夹里。";
+
+  // Empty when every test program and the folder it works in have a path
+  // that it takes; otherwise the first that has none.
+  std::string UnusablePath(const std::vector<PackedProgram>& packed) const {
+    std::vector<std::wstring> paths = {results_};
+    for (const PackedProgram& program : packed) paths.push_back(tests_ + Wide(program.program));
+    for (const std::wstring& path : paths) {
+      const std::wstring startable = StartablePath(path);
+      if (!AnsiCanSpell(startable) || startable.size() >= MAX_PATH - 12) return Utf8(path);
+    }
+    return std::string();
+  }
+
+  // Before each check, in the report's place: a run that ends here, the
+  // console closed or the PC gone down, leaves this one, which cannot pass
+  // for a finished run's and says where it stopped.
+  void WriteUnfinishedReport(std::size_t k) {
+    std::string report = "\xEF\xBB\xBF";
+    const auto line = [&](const std::string& text) { report += text + "\r\n"; };
+    line("NetworkSwitcher " NETWORKSWITCHER_VERSION " 测试报告（未完成）");
+    line("");
+    line("这次运行开始于 " + started_ + "，没有结束：控制台窗口被关闭了，运行被中断了，或者电脑"
+         "关机了。它停在第 " + Decimal(static_cast<unsigned long>(k + 1)) + " 项（共 " +
+         Decimal(static_cast<unsigned long>(checks_.size())) + " 项）：" + checks_[k].name +
+         "，之前各项的结果在 test-results 文件夹里。");
+    if (IsSwitchTest(checks_[k])) {
+      line("！！！请注意：停下时正在做切换测试，网络连接可能没有恢复原样。请打开 test-results\\" +
+           Utf8(Stem(k)) + ".notice.txt，照里面写的把两个连接改回测试前的状态。");
+    }
+    line("请再运行一次“运行测试.cmd”，等控制台窗口显示汇总。");
+    line("");
+    line("== 这台电脑");
+    for (const std::string& fact : facts_) line(fact);
+    const std::string unwritten = Written(root_ + Wide(kReportName), report);
+    if (!unwritten.empty() && reportProblem_.empty()) reportProblem_ = unwritten;
+  }
+
+  static bool IsSwitchTest(const Check& check) {
+    return check.name.compare(0, sizeof kSwitchTestSuite - 1, kSwitchTestSuite) == 0;
   }
 
   // The tester asks for the switch test with a file beside 运行测试.cmd.
@@ -352,9 +485,8 @@ class Runner {
     Say(std::string("已找到 ") + kSwitchRequestName + "：这次也做切换测试（需要管理员权限）。");
   }
 
-  void ListChecks() {
+  void ListChecks(const std::vector<PackedProgram>& packed) {
     const std::wstring listPath = tests_ + L"pack-tests.txt";
-    const std::vector<PackedProgram> packed = ParsePackList(ReadFileAt(listPath));
     if (packed.empty()) {
       Check check;
       check.kind = CheckKind::Listing;
@@ -375,7 +507,7 @@ class Runner {
         check.result.reason =
             !listing.started ? NotStarted(tests_ + Wide(program.program), listing.startError)
                              : "测试程序列不出它的检查（退出码 " + Decimal(listing.exitCode) +
-                                   "）：" + Utf8FromTestOutput(listing.output);
+                                   "）：" + TestOutputAsUtf8(listing.output);
         checks_.push_back(check);
         continue;
       }
@@ -461,16 +593,22 @@ class Runner {
       AddFailure(&check.result, NotStarted(tests_ + Wide(check.program), run.startError));
       return;
     }
-    check.result = OutcomeOfRun(check.name, Utf8FromTestOutput(run.output), run.exitCode,
+    check.result = OutcomeOfRun(check.name, TestOutputAsUtf8(run.output), run.exitCode,
                                 run.finished);
+    // Ctrl+C reaches every process of the console: the test program was
+    // ended with the runner's run, and what it left unwritten is no fault.
+    const bool brokenOff = interrupted && check.result.outcome == Outcome::Failed;
+    if (brokenOff) {
+      check.result.reason = "运行被中断了（Ctrl+C、Ctrl+Break 或关闭了控制台窗口），这项检查没有做完。";
+    }
     if (!earlier.empty()) AddFailure(&check.result, earlier);
     const std::string logged = Written(log, run.output);
     if (!logged.empty()) AddFailure(&check.result, logged);
-    if (run.finished && !ExistsAt(xml)) {
+    if (run.finished && !brokenOff && !ExistsAt(xml)) {
       AddFailure(&check.result, "gtest 写不进它的 XML 结果：" + Utf8(xml));
     }
     // Ended by force, it may not have put the connections back.
-    if (!run.finished && check.name.compare(0, sizeof kSwitchTestSuite - 1, kSwitchTestSuite) == 0) {
+    if (!run.finished && IsSwitchTest(check)) {
       check.notice += "切换测试没有在时限内结束，被强行结束了，两个连接可能没有恢复原样。请打开"
                       "“网络连接”（Win+R，输入 ncpa.cpl），照“切换测试.ini”里的两个名称查看它们，"
                       "把测试前启用的那个启用，测试前禁用的那个禁用。\r\n";
@@ -545,19 +683,25 @@ class Runner {
                           Decimal(skipped) + " 项跳过";
     if (interrupted) summary += "；运行被中断，" + Decimal(notRun) + " 项未运行";
     const std::wstring reportPath = root_ + Wide(kReportName);
-    const std::string unwritten = Written(reportPath, Report(summary, notices));
+    std::string unwritten = Written(reportPath, Report(summary, notices));
+    // A report that could be written at the end after one that could not
+    // earlier still says all.
+    if (!unwritten.empty() && !reportProblem_.empty()) unwritten = reportProblem_;
     Say("");
     Say("结果：" + summary + "。");
     for (const Check& check : checks_) {
       if (check.ran && check.result.outcome == Outcome::Failed) Say("  失败：" + check.name);
     }
     Say(unwritten.empty() ? "报告：" + Utf8(reportPath) : "报告" + unwritten);
+    Say(failed > 0 ? "请把“测试报告.txt”和“test-results”文件夹一起发给我们（可以把它们压缩成一个 ZIP）。"
+                   : "请把“测试报告.txt”发给我们。");
     if (GetACP() != 936) {
       Say(CodePageWarning());
       // The console's font may have no Chinese here.
       Say("NetworkSwitcher test pack: " + Decimal(passed) + " passed, " + Decimal(failed) +
           " failed, " + Decimal(skipped) + " skipped. The report is the UTF-8 file beside "
-          "the .cmd file that started this window (open it in Notepad).");
+          "the .cmd file that started this window (open it in Notepad): please send it to us, "
+          "with the test-results folder when a check failed.");
     }
     // Last, where the tester reads before the window closes.
     if (!notices.empty()) {
@@ -572,6 +716,7 @@ class Runner {
     std::string report = "\xEF\xBB\xBF";
     const auto line = [&](const std::string& text) { report += text + "\r\n"; };
     line("NetworkSwitcher " NETWORKSWITCHER_VERSION " 测试报告");
+    line("这次运行开始于 " + started_ + "，结束于 " + LocalTimeText() + "（这台电脑的时间）。");
     if (!notices.empty()) {
       line("");
       line("！！！请注意：检查改动了这台电脑，没能改回来：");
@@ -611,6 +756,9 @@ class Runner {
 
   std::wstring tests_;
   std::wstring root_;
+  ScopedHandle lock_;
+  std::string started_;
+  std::string reportProblem_;  // the first report that could not be written
   std::wstring results_;
   std::vector<std::string> facts_;
   std::vector<Check> checks_;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "pack/pack_rules.h"
+#include "pack/test_output.h"
 
 namespace {
 
@@ -134,8 +135,8 @@ TEST(PackRules, AdapterDifferencesNameEachFieldThatDiffers) {
 }
 
 // The test programs' output is read line by line: UTF-8 where a line is
-// well-formed UTF-8 without a two-byte character, GBK otherwise.
-TEST(PackRules, ALineIsReadAsUtf8OnlyWhenItIsWellFormedInThreeByteCharacters) {
+// well-formed UTF-8 of the scripts our lines hold, GBK otherwise.
+TEST(PackRules, ALineIsReadAsUtf8WhenItIsWellFormedInTheScriptsOfOurTexts) {
   struct Case {
     const char* what;
     std::string bytes;
@@ -149,8 +150,10 @@ TEST(PackRules, ALineIsReadAsUtf8OnlyWhenItIsWellFormedInThreeByteCharacters) {
       {"four bytes", "\xF0\x9F\x98\x80", true, true},
       {"Chinese in GBK", "\xC4\xDA\xCD\xF8", false, false},
       {"the title in GBK", "Melvorin \xCD\xF8\xBF\xA8\xC7\xD0\xBB\xBB", false, false},
-      {"GBK that is well-formed UTF-8 (one)", "\xD2\xBB", true, false},
-      {"a two-byte character of UTF-8", "\xC3\xA9", true, false},
+      {"GBK that is well-formed UTF-8: \xD2\xBB, U+04BB", "\xD2\xBB", true, false},
+      {"GBK of two such pairs, Hebrew in UTF-8", "\xD7\xA1\xD7\xB0", true, false},
+      {"a two-byte character of UTF-8", "\xC3\xA9", true, true},
+      {"Caf\xC3\xA9 and Chinese in UTF-8", "Caf\xC3\xA9 \xE7\xBD\x91\xE7\xBB\x9C", true, true},
       {"cut at the end", "\xE5\x86", false, false},
       {"a lone trail byte", "\x80", false, false},
       {"overlong", "\xC0\xAF", false, false},
@@ -161,6 +164,34 @@ TEST(PackRules, ALineIsReadAsUtf8OnlyWhenItIsWellFormedInThreeByteCharacters) {
   for (const Case& c : cases) {
     EXPECT_EQ(IsWellFormedUtf8(c.bytes), c.wellFormed) << c.what;
     EXPECT_EQ(ReadsAsUtf8(c.bytes), c.readAsUtf8) << c.what;
+  }
+}
+
+// The runner's reading of a whole output, with the Windows conversion of GBK.
+TEST(PackRules, ATestsOutputReachesTheReportInUtf8LineByLine) {
+  struct Case {
+    const char* what;
+    std::string output;
+    std::string utf8;
+  };
+  // A skip reason of the pack under code page 1252: UTF-8 words around a
+  // button's title, whose GBK bytes CC ED BC D3 (添加) code page 1252 reads
+  // as four Latin letters, written in UTF-8 as such.
+  const std::string readIn1252 =
+      "Wine \xE6\xB2\xA1\xE6\x9C\x89\xE5\x89\x8D\xE5\x8F\xB0\xE9\x94\x81 Button "
+      "\"\xC3\x8C\xC3\xAD\xC2\xBC\xC3\x93\" \xE4\xB8\x8A\xE3\x80\x82\r\n";
+  const Case cases[] = {
+      {"ASCII", "[ RUN      ] A.B\r\n", "[ RUN      ] A.B\r\n"},
+      {"GBK", "\xC4\xDA\xCD\xF8\r\n", "\xE5\x86\x85\xE7\xBD\x91\r\n"},
+      {"GBK that is well-formed UTF-8", "\xD2\xBB\n", "\xE4\xB8\x80\n"},
+      {"UTF-8 with a two-byte character", "Caf\xC3\xA9 \xE7\xBD\x91\n",
+       "Caf\xC3\xA9 \xE7\xBD\x91\n"},
+      {"a title read in 1252", readIn1252, readIn1252},
+      {"one line of each, the last without its end",
+       "\xE5\x86\x85\n\xC4\xDA", "\xE5\x86\x85\n\xE5\x86\x85"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(HexBytes(TestOutputAsUtf8(c.output)), HexBytes(c.utf8)) << c.what;
   }
 }
 

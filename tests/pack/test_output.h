@@ -1,0 +1,8 @@
+// What a test program printed, as the pack's report and console show it.
+#pragma once
+
+#include <string>
+
+// The output in UTF-8, line by line: a line that reads as UTF-8 as it is,
+// any other as the GBK that the test programs write their own words in.
+std::string TestOutputAsUtf8(const std::string& output);
