@@ -230,9 +230,39 @@ AdminState AdminStateOf(const std::string& word) {
   return AdminState::Unknown;
 }
 
+// Windows takes a connection's name without regard to letter case: netsh
+// finds the connection "Ethernet" by "ethernet", and the profile may spell
+// it either way. In GBK a character's case lies in its pair of bytes.
+bool SameConnectionName(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  std::string::size_type at = 0;
+  while (at < a.size()) {
+    const unsigned char lead = static_cast<unsigned char>(a[at]);
+    if (lead < 0x81 || lead == 0xFF || at + 1 == a.size()) {
+      const auto upper = [](unsigned char c) { return c >= 'a' && c <= 'z' ? c - 0x20 : c; };
+      if (upper(lead) != upper(static_cast<unsigned char>(b[at]))) return false;
+      ++at;
+      continue;
+    }
+    if (static_cast<unsigned char>(b[at]) != lead) return false;
+    const auto upperTrail = [lead](unsigned char c) {
+      if (lead == 0xA3 && c >= 0xE1 && c <= 0xFA) return c - 0x20;  // ａ-ｚ
+      if (lead == 0xA6 && c >= 0xC1 && c <= 0xD8) return c - 0x20;  // α-ω
+      if (lead == 0xA7 && c >= 0xD1 && c <= 0xF1) return c - 0x30;  // а-я, ё
+      return static_cast<int>(c);
+    };
+    if (upperTrail(static_cast<unsigned char>(a[at + 1])) !=
+        upperTrail(static_cast<unsigned char>(b[at + 1]))) {
+      return false;
+    }
+    at += 2;
+  }
+  return true;
+}
+
 const InterfaceRow* FindInterface(const std::vector<InterfaceRow>& rows, const std::string& name) {
   for (const InterfaceRow& row : rows) {
-    if (row.name == name) return &row;
+    if (SameConnectionName(row.name, name)) return &row;
   }
   return nullptr;
 }

@@ -73,7 +73,14 @@ enum class AdminState { Enabled, Disabled, Unknown };
 // netsh writes it; Unknown for any other.
 AdminState AdminStateOf(const std::string& word);
 
-// The row of the named interface, or null.
+// Whether two connection names, GBK bytes (code page 936), name the same
+// connection as Windows matches them, without regard to letter case: the
+// ASCII letters and GBK's full-width Latin, Greek and Cyrillic ones. A byte
+// that follows a GBK lead byte is the second half of its character, never
+// a letter of its own, though it may have the value of one.
+bool SameConnectionName(const std::string& a, const std::string& b);
+
+// The row of the named interface, by SameConnectionName, or null.
 const InterfaceRow* FindInterface(const std::vector<InterfaceRow>& rows, const std::string& name);
 
 // The ten texts of a row of the settings window's adapter list, or what

@@ -205,7 +205,10 @@ TEST(SwitchOnThisPc, BothWaysWithRealClicksAndBackAsItWas) {
                  "; extranet: " + Utf8Of(extranet.name, CP_ACP));
   ASSERT_FALSE(intranet.name.empty()) << "切换测试.ini 里没有 IntranetConnectName";
   ASSERT_FALSE(extranet.name.empty()) << "切换测试.ini 里没有 ExtranetConnectName";
-  ASSERT_NE(intranet.name, extranet.name);
+  // As Windows takes connection names, without regard to letter case.
+  ASSERT_FALSE(SameConnectionName(intranet.name, extranet.name))
+      << "切换测试.ini 里内网和外网是同一个连接：“" << intranet.name << "”和“" << extranet.name
+      << "”（Windows 不分连接名的大小写）";
   ASSERT_TRUE(IsSafeConnectionName(intranet.name) && IsSafeConnectionName(extranet.name));
 
   RecordEvidence("before:");
