@@ -7,26 +7,48 @@
 
 namespace {
 
+// On the whole virtual desktop, which every monitor is part of: without
+// MOUSEEVENTF_VIRTUALDESK the coordinates would span the primary monitor
+// alone. The documentation maps 0 to the desktop's upper-left corner and
+// 65535 to its lower-right one; the system scales the coordinate by the
+// desktop's size over 65536 and cuts it off. Aimed at the middle of the
+// pixel, as far from both its edges as can be, the click lands on it.
 void ClickAt(POINT at) {
+  const int left = GetSystemMetrics(SM_XVIRTUALSCREEN);
+  const int top = GetSystemMetrics(SM_YVIRTUALSCREEN);
+  const int width = GetSystemMetrics(SM_CXVIRTUALSCREEN);
+  const int height = GetSystemMetrics(SM_CYVIRTUALSCREEN);
   INPUT inputs[3] = {};
   for (INPUT& input : inputs) {
     input.type = INPUT_MOUSE;
-    input.mi.dx = MulDiv(at.x, 65536, GetSystemMetrics(SM_CXSCREEN)) + 1;
-    input.mi.dy = MulDiv(at.y, 65536, GetSystemMetrics(SM_CYSCREEN)) + 1;
-    input.mi.dwFlags = MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_MOVE;
+    input.mi.dx = NormalisedCoordinate(at.x, left, width);
+    input.mi.dy = NormalisedCoordinate(at.y, top, height);
+    input.mi.dwFlags = MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_VIRTUALDESK | MOUSEEVENTF_MOVE;
   }
   inputs[1].mi.dwFlags |= MOUSEEVENTF_LEFTDOWN;
   inputs[2].mi.dwFlags |= MOUSEEVENTF_LEFTUP;
   SendInput(3, inputs, sizeof(INPUT));
 }
 
-// WindowFromPoint passes over a disabled control for its parent, where the
-// click then goes: that is still the target's own window, nothing in its way.
+// WindowFromPoint names the parent where a control's hit test passes the
+// point on to it; a disabled target is refused before (DisabledOnTheWay).
 bool ClickReaches(HWND hit, HWND target, POINT at) {
   if (hit == target || IsChild(target, hit)) return true;
   RECT place;
   return IsChild(hit, target) && IsWindowVisible(target) && GetWindowRect(target, &place) &&
          PtInRect(&place, at);
+}
+
+// The target, or the first window it lies in, that is disabled; null where
+// none is. A click on a disabled control goes to its parent and presses
+// nothing, and one on a window of a disabled top-level window (as under a
+// modal box) goes nowhere.
+HWND DisabledOnTheWay(HWND target) {
+  for (HWND window = target; window != nullptr; window = GetAncestor(window, GA_PARENT)) {
+    if (!IsWindowEnabled(window)) return window;
+    if ((GetWindowLongA(window, GWL_STYLE) & WS_CHILD) == 0) break;
+  }
+  return nullptr;
 }
 
 // Windows' console window, Windows Terminal's, or the one of the console
@@ -63,6 +85,11 @@ std::string PointText(POINT at) {
 
 }  // namespace
 
+LONG NormalisedCoordinate(LONG pixel, LONG origin, LONG extent) {
+  if (extent <= 0) return 0;
+  return MulDiv(2 * (pixel - origin) + 1, 32768, extent);
+}
+
 void PressKeys(const std::vector<WORD>& keys) {
   std::vector<INPUT> inputs;
   for (WORD key : keys) {
@@ -87,6 +114,15 @@ void PressKeys(const std::vector<WORD>& keys) {
   if (target == nullptr || !IsWindow(target)) {
     return ::testing::AssertionFailure() << "not clicked at " << PointText(at)
                                          << ": the window meant is gone";
+  }
+  HWND disabled = DisabledOnTheWay(target);
+  if (disabled != nullptr) {
+    const std::string said =
+        "not clicked at " + PointText(at) + ": it was meant for " + DescribedWithTopLevel(target) +
+        (disabled == target ? ", which is disabled"
+                            : ", which lies in a disabled window with " + Described(disabled)) +
+        ": a click there presses nothing";
+    return ::testing::AssertionFailure() << said;
   }
   HWND hit = WindowFromPoint(at);
   if (!ClickReaches(hit, target, at)) {

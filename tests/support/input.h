@@ -16,7 +16,14 @@ void PressKeys(const std::vector<WORD>& keys);
 // left button there, but only when the target, or a window inside it, is
 // what lies at that point. A console window or any other window that stands
 // over the target would take the click; then nothing is clicked, and the
-// result says what is in the way.
+// result says what is in the way. A disabled target, or one in a disabled
+// window, is not clicked either: the click would press nothing.
 ::testing::AssertionResult ClickOn(HWND target);
 // The same at a point of the target other than its centre, on the screen.
 ::testing::AssertionResult ClickOn(HWND target, POINT at);
+
+// The coordinate of a pixel as SendInput takes it with MOUSEEVENTF_ABSOLUTE
+// and MOUSEEVENTF_VIRTUALDESK: 0 to 65535 across the virtual desktop, which
+// begins at origin (negative where a monitor lies left of or above the
+// primary one) and spans extent pixels.
+LONG NormalisedCoordinate(LONG pixel, LONG origin, LONG extent);
