@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "pack/pack_rules.h"
+#include "paths.h"
 
 std::wstring WideOf(const std::string& bytes, unsigned codePage) {
   if (bytes.empty()) return std::wstring();
@@ -59,6 +60,8 @@ void AppendForTheRunner(const char* variable, const char* label, const std::stri
   }
 }
 
+constexpr char kTesterNotice[] = "NETWORKSWITCHER_TESTER_NOTICE";
+
 }  // namespace
 
 void RecordEvidence(const std::string& utf8Line) {
@@ -66,7 +69,41 @@ void RecordEvidence(const std::string& utf8Line) {
 }
 
 void TellTheTester(const std::string& utf8Line) {
-  AppendForTheRunner("NETWORKSWITCHER_TESTER_NOTICE", "notice", utf8Line);
+  AppendForTheRunner(kTesterNotice, "notice", utf8Line);
+}
+
+std::string TesterNotice() {
+  const std::wstring path = EnvironmentWide(kTesterNotice);
+  return path.empty() ? std::string() : ReadFileAt(path);
+}
+
+// Written beside the notice and moved over it: a process ended halfway
+// leaves the old notice or the new one, never a part.
+void ReplaceTesterNotice(const std::string& utf8Text) {
+  const std::wstring path = EnvironmentWide(kTesterNotice);
+  if (path.empty()) {
+    std::string::size_type start = 0;
+    while (start < utf8Text.size()) {
+      std::string::size_type end = utf8Text.find("\r\n", start);
+      if (end == std::string::npos) end = utf8Text.size();
+      std::printf("notice: %s\n",
+                  BytesOf(WideOf(utf8Text.substr(start, end - start), CP_UTF8), CP_ACP).c_str());
+      start = end + 2;
+    }
+    return;
+  }
+  const std::wstring fresh = path + L".new";
+  DWORD error = WriteFileAt(fresh, utf8Text);
+  if (error == ERROR_SUCCESS &&
+      !MoveFileExW(ExtendedPath(FullPathOf(fresh)).c_str(), ExtendedPath(FullPathOf(path)).c_str(),
+                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    error = GetLastError();
+  }
+  if (error != ERROR_SUCCESS) {
+    DeleteFileW(ExtendedPath(FullPathOf(fresh)).c_str());
+    ADD_FAILURE() << "cannot write " << BytesOf(path, CP_UTF8) << " (error " << error << "): "
+                  << utf8Text;
+  }
 }
 
 std::string Utf8Of(const std::string& bytes, unsigned codePage) {

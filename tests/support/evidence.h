@@ -14,6 +14,18 @@ void RecordEvidence(const std::string& utf8Line);
 // changed on the PC and how to put it right (NETWORKSWITCHER_TESTER_NOTICE).
 void TellTheTester(const std::string& utf8Line);
 
+// What the notice holds so far, UTF-8, lines ending in "\r\n"; empty
+// without the runner, which keeps no notice then.
+std::string TesterNotice();
+
+// Makes the notice the text, UTF-8 lines each ending in "\r\n": for a check
+// that changes the PC, a notice of how to set it back that stands while the
+// change lasts, should the process be ended before it can say what it left,
+// and is taken back once it is undone. The old text stays whole until the
+// new one replaces it. Without the runner the text's lines are printed, as
+// TellTheTester prints them. A text that cannot be written fails the test.
+void ReplaceTesterNotice(const std::string& utf8Text);
+
 // Bytes of the code page in UTF-8: CP_ACP for the program's texts, CP_OEMCP
 // for what a console program such as netsh writes into a pipe.
 std::string Utf8Of(const std::string& bytes, unsigned codePage);

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "evidence.h"
 #include "pack/pack_rules.h"
 
@@ -70,8 +72,10 @@ std::wstring AnsiSpellablePath(const std::wstring& path, std::size_t limit) {
   std::vector<wchar_t> shortPath(32768);
   const DWORD length = GetShortPathNameW(LongForm(path).c_str(), shortPath.data(),
                                          static_cast<DWORD>(shortPath.size()));
-  if (length == 0 || length >= shortPath.size()) return path;
-  return WithoutLongForm(std::wstring(shortPath.data(), length));
+  if (length == 0 || length >= shortPath.size()) return std::wstring();
+  const std::wstring shortForm = WithoutLongForm(std::wstring(shortPath.data(), length));
+  // A volume without short names gives the long names back.
+  return AnsiCanSpell(shortForm) && shortForm.size() < limit ? shortForm : std::wstring();
 }
 
 std::string AnsiPathOf(const std::wstring& path) {
@@ -107,7 +111,13 @@ bool ExistsAt(const std::wstring& path) {
   return GetFileAttributesW(LongForm(path).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
+bool MakeFolderAt(const std::wstring& folder) {
+  const std::wstring path = LongForm(folder);
+  return CreateDirectoryW(path.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS;
+}
+
 void RemoveTreeAt(const std::wstring& folder) {
+  if (folder.empty()) return;  // it would be the current folder
   WIN32_FIND_DATAW entry;
   HANDLE search = FindFirstFileW(LongForm(folder + L"*").c_str(), &entry);
   if (search != INVALID_HANDLE_VALUE) {
@@ -136,23 +146,37 @@ bool WriteWholeFile(const std::string& path, const std::string& bytes) {
 
 bool FileExists(const std::string& path) { return ExistsAt(Wide(path)); }
 
-TempFolder::TempFolder() {
-  const std::string root = BuildFolder() + "tmp\\";
+TempFolder::TempFolder() : TempFolder(BuildFolder().empty() ? "" : BuildFolder() + "tmp\\") {}
+
+TempFolder::TempFolder(const std::string& root) {
+  if (root.empty()) {
+    ADD_FAILURE() << "no temporary folder: the build folder has no path that ANSI can spell";
+    return;
+  }
   CreateDirectoryA(root.c_str(), nullptr);
   static unsigned counter = 0;
+  DWORD error = ERROR_SUCCESS;
+  std::string candidate;
+  // Only a name that is taken is worth another try.
   for (int attempt = 0; attempt < 1000; ++attempt) {
-    const std::string candidate = root + "t" + std::to_string(GetCurrentProcessId()) + "_" +
-                                  std::to_string(++counter) + "\\";
+    candidate = root + "t" + std::to_string(GetCurrentProcessId()) + "_" +
+                std::to_string(++counter) + "\\";
     if (CreateDirectoryA(candidate.c_str(), nullptr)) {
       path_ = candidate;
       return;
     }
+    error = GetLastError();
+    if (error != ERROR_ALREADY_EXISTS) break;
   }
+  ADD_FAILURE() << "cannot make the temporary folder " << Utf8Of(candidate, CP_ACP) << " (error "
+                << error << ")";
 }
 
 // A helper process of a child (Wine's console host) may still stand in the
 // folder for a moment after the child has ended.
 TempFolder::~TempFolder() {
+  // An empty path would be the current folder's.
+  if (!Made()) return;
   for (int tries = 0; tries < 50; ++tries) {
     RemoveTreeAt(Wide(path_));
     if (!FileExists(path_)) return;

@@ -21,10 +21,11 @@ std::wstring FullPathOf(const std::wstring& path);
 bool AnsiCanSpell(const std::wstring& path);
 // A path, of a file or folder that exists, that a program working in ANSI
 // can be given, as Windows gives one: itself where the ANSI code page can
-// spell it and it is shorter than the limit, otherwise its short (8.3) form,
-// which is ASCII; as it is where the volume keeps no short names.
+// spell it and it is shorter than the limit, otherwise its short (8.3) form
+// where that is; empty where neither is (the volume keeps no short names,
+// or even the short form is as long as the limit).
 std::wstring AnsiSpellablePath(const std::wstring& path, std::size_t limit = 32767);
-// The same in ANSI.
+// The same in ANSI; empty likewise.
 std::string AnsiPathOf(const std::wstring& path);
 
 // Files by UTF-16 paths, in their long form, so that a path past MAX_PATH
@@ -33,6 +34,8 @@ std::string AnsiPathOf(const std::wstring& path);
 std::string ReadFileAt(const std::wstring& path);
 DWORD WriteFileAt(const std::wstring& path, const std::string& bytes);
 bool ExistsAt(const std::wstring& path);
+// Makes the folder (not its parents); true where it is there afterwards.
+bool MakeFolderAt(const std::wstring& folder);
 void RemoveTreeAt(const std::wstring& folder);
 
 // The same by ANSI paths.
@@ -40,16 +43,22 @@ std::string ReadWholeFile(const std::string& path);
 bool WriteWholeFile(const std::string& path, const std::string& bytes);
 bool FileExists(const std::string& path);
 
-// A new empty folder, removed with everything in it when the owner goes.
+// A new empty folder, removed with everything in it when the owner goes:
+// in the build folder's "tmp", or in the root given (ending in a
+// backslash). One that cannot be made fails the test, naming the folder
+// and Windows' error; then Path and every File are empty, never a path
+// relative to the current folder, and nothing is removed.
 class TempFolder {
  public:
   TempFolder();
+  explicit TempFolder(const std::string& root);
   ~TempFolder();
   TempFolder(const TempFolder&) = delete;
   TempFolder& operator=(const TempFolder&) = delete;
 
+  bool Made() const { return !path_.empty(); }
   const std::string& Path() const { return path_; }  // ends in a backslash
-  std::string File(const std::string& name) const { return path_ + name; }
+  std::string File(const std::string& name) const { return Made() ? path_ + name : std::string(); }
 
  private:
   std::string path_;
