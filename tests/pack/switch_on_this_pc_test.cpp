@@ -2,7 +2,9 @@
 // it: the program switches two real connections of this PC both ways with
 // real clicks, and afterwards both are put back as they were, also when a
 // step failed; the console's handler tries the same when the console is
-// closed or interrupted. One that cannot be put back is told to the tester.
+// closed or interrupted. One that cannot be put back is told to the tester;
+// while the test may have changed them, the tester's notice says how to set
+// both back, should the process be ended before its restore has said more.
 // The connections' states come from netsh, that is from Windows, never from
 // the program.
 #include <gtest/gtest.h>
@@ -16,6 +18,7 @@
 #include "installed_program.h"
 #include "pack/pack_rules.h"
 #include "pack/real_pc.h"
+#include "platform/scoped_handle.h"
 #include "paths.h"
 #include "process.h"
 #include "switching/switch_rules.h"
@@ -62,25 +65,48 @@ std::string StateWord(AdminState state) {
   return Words("不明");
 }
 
-// For a connection that the restore could not put back: what it is now,
-// what it was, and how the tester puts it right.
-std::string LeftChanged(const Connection& connection, AdminState now) {
+// How the tester gives a connection back the state it had before the test.
+std::string WayBack(const Connection& connection) {
   const bool enable = connection.initial == AdminState::Enabled;
-  return NameText(connection.name) + Words("：现在") + StateWord(now) + Words("，测试前") +
-         StateWord(connection.initial) + Words("。请打开“网络连接”（Win+R，输入 ncpa.cpl），"
-                                                "右键点击这个连接，选择“") +
+  return Words("请打开“网络连接”（Win+R，输入 ncpa.cpl），右键点击这个连接，选择“") +
          Words(enable ? "启用" : "禁用") +
          Words("”；或者以管理员身份打开命令提示符，运行：") +
          "netsh interface set interface name=\"" + NameText(connection.name) +
          "\" admin=" + (enable ? "enabled" : "disabled");
 }
 
+// For a connection that the restore could not put back: what it is now,
+// what it was, and how the tester puts it right.
+std::string LeftChanged(const Connection& connection, AdminState now) {
+  return NameText(connection.name) + Words("：现在") + StateWord(now) + Words("，测试前") +
+         StateWord(connection.initial) + Words("。") + WayBack(connection);
+}
+
+// What the tester reads where the process was ended before its restore had
+// said anything: Windows gives a console's processes about five seconds
+// after the console is closed, which two queries of netsh and two changes
+// may not fit into, and then ends them where they are.
+std::string UnderWayNotice(const std::vector<Connection>& connections) {
+  std::string notice = Words("切换测试进行到一半就被结束了（例如关闭了控制台窗口），"
+                             "下面的连接可能没有恢复成测试前的样子：") + "\r\n";
+  for (const Connection& connection : connections) {
+    notice += NameText(connection.name) + Words("：测试前") + StateWord(connection.initial) +
+              Words("。如果现在不是这样，") + WayBack(connection) + "\r\n";
+  }
+  return notice;
+}
+
 // Gives both connections back the administrative state they had: once, from
 // whichever comes first, the end of the test (its destructor runs after a
-// failed assertion too) or the console's handler.
+// failed assertion too) or the console's handler; the other waits for it.
+// From before the first change until the restore has ended, the tester's
+// notice says how to set each connection back; the restore replaces that
+// with what it really left changed, if anything.
 class Restorer {
  public:
-  explicit Restorer(std::vector<Connection> connections) : connections_(std::move(connections)) {
+  explicit Restorer(std::vector<Connection> connections)
+      : connections_(std::move(connections)), noticeBefore_(TesterNotice()) {
+    ReplaceTesterNotice(noticeBefore_ + UnderWayNotice(connections_));
     active_ = this;
     SetConsoleCtrlHandler(OnConsoleEvent, TRUE);
   }
@@ -92,9 +118,13 @@ class Restorer {
   Restorer(const Restorer&) = delete;
   Restorer& operator=(const Restorer&) = delete;
 
-  // The states read afterwards, or an empty table when nothing was to do.
+  // The states read afterwards, or an empty table where the other caller
+  // restored them.
   std::vector<InterfaceRow> Restore() {
-    if (InterlockedExchange(&done_, 1) != 0) return {};
+    if (InterlockedExchange(&done_, 1) != 0) {
+      WaitForSingleObject(restored_.Get(), kRestoreTimeoutMs);
+      return {};
+    }
     RecordEvidence("putting the connections back:");
     std::vector<InterfaceRow> rows = InterfaceTable();
     for (const Connection& connection : connections_) {
@@ -104,24 +134,37 @@ class Restorer {
                                                 : TurningOffCommand(connection.name)));
     }
     std::vector<InterfaceRow> after = InterfaceTable();
+    std::string notice = noticeBefore_;
     for (const Connection& connection : connections_) {
       const AdminState now = StateOf(after, connection.name);
-      if (now != connection.initial) TellTheTester(LeftChanged(connection, now));
+      RecordEvidence("put back: " + NameText(connection.name) + " " + StateWord(now) + ", before " +
+                     StateWord(connection.initial));
+      if (now != connection.initial) notice += LeftChanged(connection, now) + "\r\n";
     }
+    ReplaceTesterNotice(notice);
+    SetEvent(restored_.Get());
     return after;
   }
 
  private:
+  static constexpr DWORD kRestoreTimeoutMs = 4 * kStepTimeoutMs;
+
   // Ctrl+C, Ctrl+Break or the console closing: Windows gives the process a
-  // few seconds before it ends it, time for the commands.
-  static BOOL WINAPI OnConsoleEvent(DWORD) {
-    if (active_ != nullptr) active_->Restore();
+  // few seconds before it ends it, which the commands may not fit into; the
+  // notice of how to set them back stands until the restore has ended.
+  static BOOL WINAPI OnConsoleEvent(DWORD event) {
+    if (active_ != nullptr) {
+      RecordEvidence("console event " + std::to_string(event) + ": the handler puts them back");
+      active_->Restore();
+    }
     return FALSE;
   }
 
   static Restorer* active_;
   std::vector<Connection> connections_;
+  const std::string noticeBefore_;
   volatile LONG done_ = 0;
+  const ScopedHandle restored_{CreateEventA(nullptr, TRUE, FALSE, nullptr)};
 };
 
 Restorer* Restorer::active_ = nullptr;
@@ -189,7 +232,8 @@ void ExpectStates(const std::vector<InterfaceRow>& rows, const Connection& on,
 }
 
 TEST(SwitchOnThisPc, BothWaysWithRealClicksAndBackAsItWas) {
-  const std::string request = AnsiPathOf(EnvironmentWide("NETWORKSWITCHER_SWITCH_REQUEST"));
+  // Read by its UTF-16 path: the pack may lie where ANSI cannot spell it.
+  const std::wstring request = EnvironmentWide("NETWORKSWITCHER_SWITCH_REQUEST");
   if (request.empty()) {
     GTEST_SKIP() << "没有要求做：运行测试.cmd 旁边没有“切换测试.ini”";
   }
@@ -198,7 +242,7 @@ TEST(SwitchOnThisPc, BothWaysWithRealClicksAndBackAsItWas) {
   }
   InstalledProgram installed;
   const std::string profile = installed.File("melvorin.ini");
-  ASSERT_TRUE(WriteWholeFile(profile, RequestAsProfile(ReadWholeFile(request))));
+  ASSERT_TRUE(WriteWholeFile(profile, RequestAsProfile(ReadFileAt(request))));
   Connection intranet{RequestValue(profile, "IntranetConnectName")};
   Connection extranet{RequestValue(profile, "ExtranetConnectName")};
   RecordEvidence("intranet: " + Utf8Of(intranet.name, CP_ACP) +
