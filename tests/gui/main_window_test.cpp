@@ -87,7 +87,7 @@ class MainWindowTest : public testing::Test {
 };
 
 TEST_F(MainWindowTest, IsAFixedCentredWindowWithTheProgramIcon) {
-  EXPECT_EQ(WindowText(window_), kProgramTitle);
+  EXPECT_EQ(WindowText(window_), AsAWindowGivesItBack(kProgramTitle));
   ExpectFixedCentredWindow(window_, Scaled(226), Scaled(156));
   EXPECT_EQ(GetWindow(window_, GW_OWNER), nullptr);
 
@@ -128,7 +128,7 @@ TEST_F(MainWindowTest, HasTheControlsOfTheLayoutInTabOrder) {
     EXPECT_EQ(place.top, Scaled(e.top));
     EXPECT_EQ(place.right - place.left, Scaled(e.width));
     EXPECT_EQ(place.bottom - place.top, Scaled(e.height));
-    EXPECT_EQ(WindowText(child), e.caption);
+    EXPECT_EQ(WindowText(child), AsAWindowGivesItBack(e.caption));
     EXPECT_EQ(reinterpret_cast<HGDIOBJ>(SendMessageA(child, WM_GETFONT, 0, 0)),
               GetStockObject(DEFAULT_GUI_FONT));
     EXPECT_TRUE(IsWindowVisible(child));
@@ -162,9 +162,9 @@ TEST_F(MainWindowTest, HasTheControlsOfTheLayoutInTabOrder) {
 TEST_F(MainWindowTest, StartsWithOneBorderlessPaneAndItsTip) {
   EXPECT_FALSE(SendMessageA(Bar(), SB_ISSIMPLE, 0, 0));
   EXPECT_EQ(Parts(Bar()), std::vector<int>{Scaled(50)});
-  EXPECT_EQ(PaneText(Bar(), 0), "提示信息：");
+  EXPECT_EQ(PaneText(Bar(), 0), AsTheCodePageGivesItBack("提示信息："));
   EXPECT_EQ(PaneBorder(Bar(), 0), SBT_NOBORDERS);
-  EXPECT_EQ(PaneTip(Bar(), 0), "成功");
+  EXPECT_EQ(PaneTip(Bar(), 0), AsTheCodePageGivesItBack("成功"));
 }
 
 TEST_F(MainWindowTest, AReportLeavesExactlyOneSunkenPaneAndClearingLeavesNoText) {
@@ -174,14 +174,14 @@ TEST_F(MainWindowTest, AReportLeavesExactlyOneSunkenPaneAndClearingLeavesNoText)
     view.AddStatusPane("二");
     EXPECT_EQ(Parts(Bar()), (std::vector<int>{Scaled(50), Scaled(50) + Scaled(150),
                                              Scaled(50) + 2 * Scaled(150)}));
-    EXPECT_EQ(PaneText(Bar(), 0), "提示信息：");
-    EXPECT_EQ(PaneText(Bar(), 2), "二");
+    EXPECT_EQ(PaneText(Bar(), 0), AsTheCodePageGivesItBack("提示信息："));
+    EXPECT_EQ(PaneText(Bar(), 2), AsTheCodePageGivesItBack("二"));
     EXPECT_EQ(PaneBorder(Bar(), 2), 0);
 
     view.ReportStatus("成功信息：内网启动成功！");
     EXPECT_FALSE(SendMessageA(Bar(), SB_ISSIMPLE, 0, 0));
     EXPECT_EQ(Parts(Bar()), std::vector<int>{Scaled(150)});
-    EXPECT_EQ(PaneText(Bar(), 0), "成功信息：内网启动成功！");
+    EXPECT_EQ(PaneText(Bar(), 0), AsTheCodePageGivesItBack("成功信息：内网启动成功！"));
     EXPECT_EQ(PaneBorder(Bar(), 0), 0);
     EXPECT_EQ(PaneTip(Bar(), 0), "");
 
@@ -230,7 +230,7 @@ TEST_F(MainWindowTest, ASwitchButtonSwitchesTheConnectionsOfTheProfile) {
             "netsh interface set interface \"本地连接 2\" disabled\r\n"
             "netsh interface set interface \"本地连接\" enabled\r\n");
   EXPECT_EQ(Parts(Bar()), std::vector<int>{Scaled(150)});
-  EXPECT_EQ(PaneText(Bar(), 0), "成功信息：内网启动成功！");
+  EXPECT_EQ(PaneText(Bar(), 0), AsTheCodePageGivesItBack("成功信息：内网启动成功！"));
   EXPECT_FALSE(IsWindowEnabled(Control(kIntranetButtonId)));
   EXPECT_TRUE(IsWindowEnabled(Control(kExtranetButtonId)));
 }
@@ -264,7 +264,7 @@ TEST_F(MainWindowTest, EnterPressesTheFocusedButton) {
   ASSERT_EQ(GetFocus(), Control(kIntranetButtonId));  // from the activation
   PressAndDeliver({VK_RETURN});
   EXPECT_EQ(netsh.Log(), toIntranet);
-  EXPECT_EQ(PaneText(Bar(), 0), "成功信息：内网启动成功！");
+  EXPECT_EQ(PaneText(Bar(), 0), AsTheCodePageGivesItBack("成功信息：内网启动成功！"));
 
   ASSERT_EQ(GetFocus(), Control(kExtranetButtonId));  // moved off the disabled 使用内网
   PressAndDeliver({VK_RETURN});
@@ -276,7 +276,7 @@ TEST_F(MainWindowTest, EnterPressesTheFocusedButton) {
   ASSERT_EQ(GetFocus(), Control(kIntranetButtonId));
   PressAndDeliver({VK_RETURN});
   EXPECT_EQ(netsh.Log(), toIntranet + toExtranet + toIntranet);
-  EXPECT_EQ(PaneText(Bar(), 0), "成功信息：内网启动成功！");
+  EXPECT_EQ(PaneText(Bar(), 0), AsTheCodePageGivesItBack("成功信息：内网启动成功！"));
 }
 
 TEST_F(MainWindowTest, EscapeClosesTheWindow) {

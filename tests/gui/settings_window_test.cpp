@@ -171,7 +171,7 @@ class SettingsWindowTest : public testing::Test {
 
 TEST_F(SettingsWindowTest, IsAFixedCentredWindowOwnedByTheHiddenOwner) {
   WithSettingsWindow([&](HWND settings) {
-    EXPECT_EQ(WindowText(settings), "Melvorin - 网卡切换设置");
+    EXPECT_EQ(WindowText(settings), AsAWindowGivesItBack("Melvorin - 网卡切换设置"));
     ExpectFixedCentredWindow(settings, Scaled(443), Scaled(291));
     EXPECT_EQ(GetWindow(settings, GW_OWNER), owner_);
     EXPECT_FALSE(GetWindowLongA(settings, GWL_EXSTYLE) & WS_EX_APPWINDOW);
@@ -213,7 +213,7 @@ TEST_F(SettingsWindowTest, HasTheControlsOfTheLayoutInTabOrder) {
       EXPECT_EQ(place.top, Scaled(e.top));
       EXPECT_EQ(place.right - place.left, Scaled(e.width));
       EXPECT_EQ(place.bottom - place.top, Scaled(e.height));
-      EXPECT_EQ(WindowText(control), e.caption);
+      EXPECT_EQ(WindowText(control), AsAWindowGivesItBack(e.caption));
       EXPECT_EQ((GetWindowLongA(control, GWL_STYLE) & WS_TABSTOP) != 0, e.tabStop);
       EXPECT_TRUE(IsWindowVisible(control) && IsWindowEnabled(control));
       if (e.id != kAdapterListId) {
@@ -273,7 +273,7 @@ TEST_F(SettingsWindowTest, TheListHasTenLeftAlignedColumnsAndItsOwnLook) {
       column.pszText = title;
       column.cchTextMax = sizeof title;
       ASSERT_TRUE(SendMessageA(list, LVM_GETCOLUMNA, i, reinterpret_cast<LPARAM>(&column)));
-      EXPECT_STREQ(title, columns[i].first);
+      EXPECT_EQ(title, AsTheCodePageGivesItBack(columns[i].first));
       EXPECT_EQ(column.cx, Scaled(columns[i].second)) << title;
       EXPECT_EQ(column.fmt & LVCFMT_JUSTIFYMASK, LVCFMT_LEFT) << title;
       EXPECT_EQ(column.iSubItem, i);
@@ -342,17 +342,6 @@ std::wstring AccessibleName(HWND control) {
   return text;
 }
 
-// A text of the program as Windows shows it: its bytes read in the ANSI
-// code page, as the "A" functions read them.
-std::wstring AsShown(const std::string& text) {
-  std::wstring wide(text.size(), L'\0');
-  wide.resize(static_cast<std::size_t>(MultiByteToWideChar(CP_ACP, 0, text.data(),
-                                                           static_cast<int>(text.size()),
-                                                           wide.data(),
-                                                           static_cast<int>(wide.size()))));
-  return wide;
-}
-
 // Each edit box is named by the label before it, the list by its own
 // (unseen) caption, each button by its caption. Windows may leave the
 // label's closing colon out of the name.
@@ -368,7 +357,7 @@ TEST_F(SettingsWindowTest, AScreenReaderNamesEveryControlThatTakesTheFocus) {
         {kConnectionEditId, "连接名称："},    {kAdapterEditId, "网卡名称："},
     };
     for (const auto& control : controls) {
-      const std::wstring expected = AsShown(control.name);
+      const std::wstring expected = AsAWindowHoldsIt(control.name);
       std::wstring withoutColon = expected;
       if (!withoutColon.empty() && withoutColon.back() == L'\xFF1A') withoutColon.pop_back();
       const std::wstring name = AccessibleName(Item(settings, control.id));
@@ -426,7 +415,7 @@ TEST_F(SettingsWindowTest, EnterPressesTheFocusedButton) {
       PressKeys({VK_RETURN});
       const MessageBoxSeen box = ReadMessageBox(GetCurrentProcessId());
       ASSERT_NE(box.box, nullptr);
-      EXPECT_EQ(box.title, title);
+      EXPECT_EQ(box.title, AsAWindowGivesItBack(title));
       ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == box.box; }));
       PressKeys({VK_RETURN});
       ASSERT_TRUE(WaitFor([&] { return !IsWindow(box.box); }));
@@ -445,7 +434,7 @@ TEST_F(SettingsWindowTest, EnterPressesTheFocusedButton) {
 
     ASSERT_TRUE(ClickOn(addExtranet));
     const MessageBoxSeen clicked = ReadAndDismissMessageBox(GetCurrentProcessId());
-    ASSERT_EQ(clicked.title, "外网网卡信息添加成功");
+    ASSERT_EQ(clicked.title, AsAWindowGivesItBack("外网网卡信息添加成功"));
     ASSERT_TRUE(WaitFor([&] {
       return GetForegroundWindow() == settings && FocusInThreadOf(settings) == addExtranet;
     }));
@@ -543,8 +532,8 @@ TEST_F(SettingsWindowTest, AddsBothSidesAsTheBoxesHoldThem) {
     // Empty boxes give empty values, and the box says so all the same.
     PostMessageA(Item(settings, kAddIntranetButtonId), BM_CLICK, 0, 0);
     MessageBoxSeen box = ReadAndDismissMessageBox(GetCurrentProcessId(), "settings-added");
-    EXPECT_EQ(box.title, "内网网卡信息添加成功");
-    EXPECT_EQ(box.text, "添加成功");
+    EXPECT_EQ(box.title, AsAWindowGivesItBack("内网网卡信息添加成功"));
+    EXPECT_EQ(box.text, AsAWindowGivesItBack("添加成功"));
     WaitUntilHandled(settings);
     EXPECT_EQ(Profile(), "[network]\r\nIntranetConnectName=\r\nIntranetName=\r\n");
 
@@ -559,7 +548,7 @@ TEST_F(SettingsWindowTest, AddsBothSidesAsTheBoxesHoldThem) {
         << WindowText(Item(settings, kAdapterEditId));
     PostMessageA(Item(settings, kAddExtranetButtonId), BM_CLICK, 0, 0);
     box = ReadAndDismissMessageBox(GetCurrentProcessId());
-    EXPECT_EQ(box.title, "外网网卡信息添加成功");
+    EXPECT_EQ(box.title, AsAWindowGivesItBack("外网网卡信息添加成功"));
     WaitUntilHandled(settings);
     EXPECT_EQ(WindowText(Item(settings, kConnectionEditId)), "");
     EXPECT_EQ(WindowText(Item(settings, kAdapterEditId)), "");
@@ -577,10 +566,10 @@ TEST_F(SettingsWindowTest, AWriteThatFailsIsSaidAndTheBoxesKeepTheirTexts) {
     SetWindowTextA(Item(settings, kAdapterEditId), "{GUID}");
     PostMessageA(Item(settings, kAddIntranetButtonId), BM_CLICK, 0, 0);
     const MessageBoxSeen box = ReadAndDismissMessageBox(GetCurrentProcessId(), "settings-add-failed");
-    EXPECT_EQ(box.title, "内网网卡信息添加失败");
-    EXPECT_EQ(box.text, "添加失败");
+    EXPECT_EQ(box.title, AsAWindowGivesItBack("内网网卡信息添加失败"));
+    EXPECT_EQ(box.text, AsAWindowGivesItBack("添加失败"));
     WaitUntilHandled(settings);
-    EXPECT_EQ(WindowText(Item(settings, kConnectionEditId)), "本地连接");
+    EXPECT_EQ(WindowText(Item(settings, kConnectionEditId)), AsAWindowGivesItBack("本地连接"));
     EXPECT_EQ(WindowText(Item(settings, kAdapterEditId)), "{GUID}");
   });
 }
@@ -687,7 +676,7 @@ TEST_F(SettingsWindowTest, AfterEitherBoxTheKeyboardIsBackInTheSettingsWindow) {
       ASSERT_TRUE(ClickOn(button));
       const MessageBoxSeen box = ReadMessageBox(GetCurrentProcessId());
       ASSERT_NE(box.box, nullptr);
-      EXPECT_EQ(box.title, c.title);
+      EXPECT_EQ(box.title, AsAWindowGivesItBack(c.title));
       EXPECT_FALSE(IsWindowEnabled(settings));
       ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == box.box; }));
       PressKeys({VK_RETURN});

@@ -38,7 +38,59 @@ LRESULT CALLBACK NoteColourChanges(int code, WPARAM wParam, LPARAM lParam) {
   return CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
+struct WindowTraits {
+  using Value = HWND;
+  static HWND Empty() { return nullptr; }
+  static bool IsValid(HWND window) { return window != nullptr; }
+  static void Close(HWND window) { DestroyWindow(window); }
+};
+using ScopedWindow = Scoped<WindowTraits>;
+
+std::wstring WideOf(const std::string& text) {
+  std::wstring wide(text.size(), L'\0');
+  wide.resize(static_cast<std::size_t>(
+      MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), wide.data(),
+                          static_cast<int>(wide.size()))));
+  return wide;
+}
+
+// A window of its own for the trip, message-only and never shown: what a
+// control of the program makes of the text, the same window manager makes of
+// it here.
+ScopedWindow WindowHolding(const std::string& text) {
+  return ScopedWindow(CreateWindowExA(0, "Static", text.c_str(), 0, 0, 0, 0, 0, HWND_MESSAGE,
+                                      nullptr, GetModuleHandleA(nullptr), nullptr));
+}
+
 }  // namespace
+
+std::string AsAWindowGivesItBack(const std::string& text) {
+  if (GetACP() == kChineseCodePage) return text;
+  const ScopedWindow window = WindowHolding(text);
+  if (!window) return std::string();
+  std::vector<char> back(static_cast<std::size_t>(GetWindowTextLengthA(window.Get())) + 2);
+  GetWindowTextA(window.Get(), back.data(), static_cast<int>(back.size()));
+  return back.data();
+}
+
+std::wstring AsAWindowHoldsIt(const std::string& text) {
+  if (GetACP() == kChineseCodePage) return WideOf(text);
+  const ScopedWindow window = WindowHolding(text);
+  if (!window) return std::wstring();
+  std::vector<wchar_t> held(static_cast<std::size_t>(GetWindowTextLengthW(window.Get())) + 2);
+  GetWindowTextW(window.Get(), held.data(), static_cast<int>(held.size()));
+  return held.data();
+}
+
+std::string AsTheCodePageGivesItBack(const std::string& text) {
+  if (GetACP() == kChineseCodePage) return text;
+  const std::wstring wide = WideOf(text);
+  std::string back(wide.size() * 4, '\0');
+  back.resize(static_cast<std::size_t>(
+      WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), back.data(),
+                          static_cast<int>(back.size()), nullptr, nullptr)));
+  return back;
+}
 
 int AdvanceOf(HFONT font, const std::string& text) {
   const ScopedScreenDc screen(GetDC(nullptr));

@@ -26,6 +26,23 @@ inline constexpr unsigned kChineseCodePage = 936;
 inline constexpr char kNotChineseTexts[] =
     "the ANSI code page is not 936: the texts show as other characters (ProgramTexts)";
 
+// What the "A" functions give back of a text of the program. They carry its
+// GBK bytes through UTF-16 in the ANSI code page; in another code page than
+// 936 the trip there and back gives other bytes (932 reads most of them as
+// single-byte katakana, leaves out what it cannot map, and gives its own
+// code of a character that it has two codes for). A check of a text read
+// back expects the text after the same trip, so that it holds on any PC and
+// still tells one text from another; on a Chinese PC it expects the text
+// itself. Windows and Wine convert a window's text in the window manager,
+// and the common controls with MultiByteToWideChar: the two differ on bytes
+// that the code page cannot map, so each trip is made as the text made it.
+// A window's text (SetWindowTextA, then GetWindowTextA or WM_GETTEXT).
+std::string AsAWindowGivesItBack(const std::string& text);
+// The UTF-16 that the window holds of it: what a screen reader reads.
+std::wstring AsAWindowHoldsIt(const std::string& text);
+// A text that a common control holds (MultiByteToWideChar, and back).
+std::string AsTheCodePageGivesItBack(const std::string& text);
+
 // The text in the font, black on white, drawn alone.
 InkBox InkOfText(HFONT font, const std::string& text);
 // The dark pixels that the screen shows in the area (screen coordinates),
