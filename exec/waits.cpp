@@ -47,7 +47,15 @@ bool PumpingWait(std::int32_t amount, std::int64_t unitCode) {
   // ran past the due time ends the wait as soon as it returns.
   for (;;) {
     const DWORD result = msgWaitForMultipleObjects(1, &handle, FALSE, INFINITE, kWakeMask);
-    if (result == WAIT_OBJECT_0) break;
+    if (result == WAIT_OBJECT_0) {
+      // With the timer due and messages waiting, the wait reports the timer
+      // (the lowest index wins, and the queue comes after the handles). What
+      // arrived meanwhile is still handled before the wait ends: otherwise a
+      // loop of millisecond waits on a busy PC, where the timer is due by
+      // the time the wait begins, would never hand its windows a message.
+      DispatchPendingMessages();
+      break;
+    }
     if (result == WAIT_FAILED) {
       FallbackWait();
       break;

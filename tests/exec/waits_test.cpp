@@ -55,13 +55,21 @@ class NotingWindow {
   HWND window_ = nullptr;
 };
 
+// What waits in the queue when the wait ends is handled, also when the time
+// is up as the wait begins: the timer is then signalled before anything is
+// dispatched, as it is for a millisecond's wait on a busy PC. A time long
+// past (a negative amount) and none at all show that on any PC.
 TEST(PumpingWait, DispatchesWhatArrivesWhileItWaits) {
-  std::vector<UINT> handled;
-  MessageWindow window([&](UINT message, WPARAM) { handled.push_back(message); });
-  window.Post(WM_APP);
-  window.Post(WM_APP + 1);
-  EXPECT_TRUE(PumpingWait(1));
-  EXPECT_EQ(handled, (std::vector<UINT>{WM_APP, WM_APP + 1}));
+  for (std::int32_t amount : {1, 0, -1}) {
+    SCOPED_TRACE(amount);
+    std::vector<UINT> handled;
+    MessageWindow window([&](UINT message, WPARAM) { handled.push_back(message); });
+    window.Post(WM_APP);
+    window.Post(WM_APP + 1);
+    EXPECT_TRUE(PumpingWait(amount));
+    EXPECT_EQ(handled, (std::vector<UINT>{WM_APP, WM_APP + 1}));
+    DiscardPendingMessages();
+  }
 }
 
 // The runner's pause between two looks at the pipe wakes for a paint and for
