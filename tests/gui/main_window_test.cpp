@@ -7,6 +7,8 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -305,18 +307,15 @@ TEST_F(MainWindowTest, ALeftPressOnThePictureOpensTheMakerSite) {
   EXPECT_EQ(opener.Opened(), "https://www.melvorin.com/\r\n");
 }
 
+// Judged from the screen as a person sees it, once the picture is there: it
+// reaches the screen a while after the window paints it, and later on a busy
+// PC, so the test looks again for a while and fails only when the banner
+// never shows.
 TEST_F(MainWindowTest, DrawsTheBannerBlendedOntoTheButtonFace) {
-  ShowOnTheScreen(window_);
-  const RgbaImage shot = CaptureWindow(window_);
-  ASSERT_GT(shot.width, 0);
-  SaveWindowScreenshot(window_, "main-window-" + std::to_string(ScreenDpi()) + "dpi");
   RECT outer;
   GetWindowRect(window_, &outer);
   RECT box;
   GetWindowRect(Control(kMainPictureBoxId), &box);
-  auto pixel = [&](int x, int y) {  // in the picture box
-    return &shot.pixels[((box.top - outer.top + y) * shot.width + (box.left - outer.left + x)) * 4];
-  };
   // At 100 %: 200 × 37, 17 pixels below the top of the box.
   const PicturePlace drawn = FitPicture(box.right - box.left, box.bottom - box.top, 446, 83);
   const int top = drawn.top;
@@ -324,24 +323,57 @@ TEST_F(MainWindowTest, DrawsTheBannerBlendedOntoTheButtonFace) {
   const int right = box.right - box.left - 1;
   const COLORREF face = GetSysColor(COLOR_BTNFACE);
   // Above the drawn banner and in its transparent corner.
-  for (POINT at : {POINT{1, 1}, POINT{right, top - 1}, POINT{0, top}, POINT{right, bottom - 1}}) {
-    SCOPED_TRACE(testing::Message() << at.x << "," << at.y);
-    EXPECT_EQ(pixel(at.x, at.y)[0], GetRValue(face));
-    EXPECT_EQ(pixel(at.x, at.y)[1], GetGValue(face));
-    EXPECT_EQ(pixel(at.x, at.y)[2], GetBValue(face));
-  }
+  const POINT faceAt[] = {{1, 1}, {right, top - 1}, {0, top}, {right, bottom - 1}};
   // The emblem on the left is blue, the name to its right dark.
   const int emblemEnd = drawn.left + drawn.width * 45 / 200;
-  int blue = 0, dark = 0;
-  for (int y = top; y < bottom; ++y) {
-    for (int x = drawn.left; x < drawn.left + drawn.width; ++x) {
-      const std::uint8_t* p = pixel(x, y);
-      if (x < emblemEnd && p[2] > 150 && p[2] > p[0] + 80) ++blue;
-      if (x >= emblemEnd && p[0] < 60 && p[1] < 60 && p[2] < 60) ++dark;
+  struct Seen {
+    std::vector<bool> face;  // at each point of faceAt
+    int blue = 0;
+    int dark = 0;
+    bool Banner() const {
+      return std::all_of(face.begin(), face.end(), [](bool each) { return each; }) &&
+             blue > 40 && dark > 100;
     }
+  };
+  auto look = [&](const RgbaImage& shot) {
+    Seen seen;
+    if (shot.width != outer.right - outer.left || shot.height != outer.bottom - outer.top) {
+      return seen;
+    }
+    auto pixel = [&](int x, int y) {  // in the picture box
+      return &shot.pixels[((box.top - outer.top + y) * shot.width + (box.left - outer.left + x)) * 4];
+    };
+    for (POINT at : faceAt) {
+      const std::uint8_t* p = pixel(at.x, at.y);
+      seen.face.push_back(p[0] == GetRValue(face) && p[1] == GetGValue(face) &&
+                          p[2] == GetBValue(face));
+    }
+    for (int y = top; y < bottom; ++y) {
+      for (int x = drawn.left; x < drawn.left + drawn.width; ++x) {
+        const std::uint8_t* p = pixel(x, y);
+        if (x < emblemEnd && p[2] > 150 && p[2] > p[0] + 80) ++seen.blue;
+        if (x >= emblemEnd && p[0] < 60 && p[1] < 60 && p[2] < 60) ++seen.dark;
+      }
+    }
+    return seen;
+  };
+  const RgbaImage shot =
+      CaptureOnceShown(window_, [&](const RgbaImage& each) { return look(each).Banner(); });
+  ASSERT_GT(shot.width, 0);
+  SavePng(shot, ArtifactFolder() + "main-window-" + std::to_string(ScreenDpi()) + "dpi.png");
+  const Seen seen = look(shot);
+  ASSERT_EQ(seen.face.size(), std::size(faceAt));
+  // What else the screen showed there, when the banner never came.
+  const POINT centre = {(box.left + box.right) / 2, (box.top + box.bottom) / 2};
+  HWND inFront = WindowFromPoint(centre);
+  const std::string there = "in front at the banner: " + WindowClass(inFront) + " \"" +
+                            WindowText(inFront) + "\", foreground: " +
+                            WindowClass(GetForegroundWindow());
+  for (std::size_t i = 0; i < seen.face.size(); ++i) {
+    EXPECT_TRUE(seen.face[i]) << faceAt[i].x << "," << faceAt[i].y << "; " << there;
   }
-  EXPECT_GT(blue, 40);
-  EXPECT_GT(dark, 100);
+  EXPECT_GT(seen.blue, 40) << there;
+  EXPECT_GT(seen.dark, 100) << there;
 }
 
 // Wine draws the title between the window's icon and the three caption

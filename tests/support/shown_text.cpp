@@ -131,6 +131,16 @@ void ShowOnTheScreen(HWND window) {
   }
 }
 
+RgbaImage CaptureOnceShown(HWND window, const std::function<bool(const RgbaImage&)>& shows,
+                           DWORD timeoutMs) {
+  const DWORD start = GetTickCount();
+  for (;;) {
+    ShowOnTheScreen(window);
+    RgbaImage shot = CaptureWindow(window);
+    if (shows(shot) || GetTickCount() - start >= timeoutMs) return shot;
+  }
+}
+
 int Scaled(int pixels) { return ScaledPixels(pixels, ScreenDpi()); }
 
 int AskedDpi() {

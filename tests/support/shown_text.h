@@ -9,8 +9,11 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <string>
 #include <vector>
+
+#include "ui/png_image.h"
 
 struct InkBox {
   int left = 0, top = 0, right = 0, bottom = 0;  // right and bottom exclusive
@@ -55,6 +58,15 @@ int AdvanceOf(HFONT font, const std::string& text);
 // little after its painting, with Wine's window surfaces as with Windows'
 // compositor. From the window's thread or another.
 void ShowOnTheScreen(HWND window);
+
+// The window's picture as the screen shows it (its outer rectangle), once it
+// shows what the test looks for, or the last one when that has not come
+// within the time. Shown and painted again before each look: on a busy PC
+// the picture reaches the screen later than ShowOnTheScreen waits, and a
+// window just made may still be opening, or behind another, when it first
+// looks.
+RgbaImage CaptureOnceShown(HWND window, const std::function<bool(const RgbaImage&)>& shows,
+                           DWORD timeoutMs = 10000);
 
 // A figure of the layout (pixels at 96 DPI) at the dots per inch that
 // Windows gives this process, as the program's windows scale it.
