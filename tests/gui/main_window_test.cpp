@@ -341,7 +341,8 @@ TEST_F(MainWindowTest, DrawsTheBannerBlendedOntoTheButtonFace) {
       return seen;
     }
     auto pixel = [&](int x, int y) {  // in the picture box
-      return &shot.pixels[((box.top - outer.top + y) * shot.width + (box.left - outer.left + x)) * 4];
+      const int row = box.top - outer.top + y;
+      return &shot.pixels[(row * shot.width + (box.left - outer.left + x)) * 4];
     };
     for (POINT at : faceAt) {
       const std::uint8_t* p = pixel(at.x, at.y);

@@ -36,10 +36,14 @@ inline constexpr char kNotChineseTexts[] =
 // code of a character that it has two codes for). A check of a text read
 // back expects the text after the same trip, so that it holds on any PC and
 // still tells one text from another; on a Chinese PC it expects the text
-// itself. Windows and Wine convert a window's text in the window manager,
-// and the common controls with MultiByteToWideChar: the two differ on bytes
-// that the code page cannot map, so each trip is made as the text made it.
-// A window's text (SetWindowTextA, then GetWindowTextA or WM_GETTEXT).
+// itself. A window's text is converted by the window manager, a common
+// control's by MultiByteToWideChar, and the two need not agree on bytes that
+// the code page cannot map (Wine's leave out a lone lead byte, or give the
+// code page's default character for it), so each trip is made as the text
+// made it.
+
+// A window's text (SetWindowTextA or MessageBoxA, then GetWindowTextA or
+// WM_GETTEXT).
 std::string AsAWindowGivesItBack(const std::string& text);
 // The UTF-16 that the window holds of it: what a screen reader reads.
 std::wstring AsAWindowHoldsIt(const std::string& text);
