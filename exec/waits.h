@@ -9,8 +9,9 @@
 void PumpPendingInput();
 
 // Waits amount units (see WaitUnitMultiplier) on a waitable timer, dispatching
-// messages as they arrive. A negative amount is a time long past: it ends at
-// once. Always true.
+// messages as they arrive, and those that wait when the time is up. A
+// negative amount is a time long past: it ends at once, once those are
+// dispatched. Always true.
 bool PumpingWait(std::int32_t amount, std::int64_t unitCode = 0);
 
 // Sleeps until a message arrives or the time has passed, without a timer

@@ -444,7 +444,9 @@ class Runner {
     for (const PackedProgram& program : packed) paths.push_back(tests_ + Wide(program.program));
     for (const std::wstring& path : paths) {
       const std::wstring startable = StartablePath(path);
-      if (!AnsiCanSpell(startable) || startable.size() >= MAX_PATH - 12) return Utf8(path);
+      if (startable.empty() || !AnsiCanSpell(startable) || startable.size() >= MAX_PATH - 12) {
+        return Utf8(path);
+      }
     }
     return std::string();
   }

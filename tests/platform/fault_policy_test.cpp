@@ -357,8 +357,10 @@ TEST(WindowLifetime, AStateFreedWhileItsHandlerHoldsItEndsTheProgramAtOnce) {
   const CapturedRun run = RunFaultingWindow("unguarded-state-freed-while-held");
   RecordWerAnswer("unguarded-state-freed-while-held", run);
   ASSERT_TRUE(run.finished) << kHeldByAnErrorReportBox << "\n" << run.output;
-  EXPECT_NE(run.output.find("WerSetFlags"), std::string::npos)
-      << "the fixture did not ask Windows Error Reporting for no box\n" << run.output;
+  // The queue, the one flag of WerSetFlags that every Windows documents as
+  // showing no box.
+  EXPECT_NE(run.output.find("WerSetFlags(0x00000002)"), std::string::npos)
+      << "the fixture did not ask Windows Error Reporting for the queue\n" << run.output;
   EXPECT_EQ(run.exitCode, kStatusFailFastException) << run.output;
   EXPECT_NE(run.output.find("destroying"), std::string::npos) << run.output;
   EXPECT_EQ(run.output.find("went on"), std::string::npos) << run.output;
