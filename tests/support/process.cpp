@@ -7,36 +7,13 @@
 
 namespace {
 
-ScopedHandle MakeKillingJob() {
-  ScopedHandle job(CreateJobObjectA(nullptr, nullptr));
-  JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits = {};
-  limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
-  SetInformationJobObject(job.Get(), JobObjectExtendedLimitInformation, &limits, sizeof limits);
-  return job;
-}
-
-// Starts suspended and joins the job, so a grandchild cannot escape it; runs
-// unless told to stay suspended, when the thread handle stays open.
-bool StartInJob(const std::wstring& commandLine, const wchar_t* workingFolder,
-                STARTUPINFOW* startup, BOOL inheritHandles, HANDLE job,
-                PROCESS_INFORMATION* started, bool staySuspended = false,
-                HANDLE token = nullptr) {
-  std::vector<wchar_t> line(commandLine.begin(), commandLine.end());
-  line.push_back(L'\0');
-  const BOOL made =
-      token != nullptr
-          ? CreateProcessAsUserW(token, nullptr, line.data(), nullptr, nullptr, inheritHandles,
-                                 CREATE_SUSPENDED, nullptr, workingFolder, startup, started)
-          : CreateProcessW(nullptr, line.data(), nullptr, nullptr, inheritHandles,
-                           CREATE_SUSPENDED, nullptr, workingFolder, startup, started);
-  if (!made) return false;
-  AssignProcessToJobObject(job, started->hProcess);
-  if (staySuspended) return true;
-  ResumeThread(started->hThread);
-  CloseHandle(started->hThread);
-  started->hThread = nullptr;
-  return true;
-}
+// How long a tree ended by force may take to go.
+constexpr DWORD kEndingMs = 30000;
+// How often a tree that no job holds is looked at while its first process
+// runs, so that its grandchildren are known before their parents end; and
+// how often, once that process has ended, whether the rest has.
+constexpr DWORD kFollowingMs = 50;
+constexpr DWORD kLeftoverCheckMs = 20;
 
 std::string ReadAvailable(HANDLE pipe) {
   DWORD available = 0;
@@ -74,50 +51,72 @@ CapturedRun RunCaptured(const std::wstring& commandLine, DWORD timeoutMs,
   startup.wShowWindow = SW_HIDE;
   startup.hStdOutput = writeEnd.Get();
   startup.hStdError = writeEnd.Get();
-  ScopedHandle job = MakeKillingJob();
+  TreeStart start;
+  start.commandLine = commandLine;
+  start.workingFolder = workingFolder.empty() ? nullptr : workingFolder.c_str();
+  start.startup = &startup;
+  start.inheritHandles = TRUE;
+  ProcessTree tree;
   PROCESS_INFORMATION started = {};
-  if (!StartInJob(commandLine, workingFolder.empty() ? nullptr : workingFolder.c_str(), &startup,
-                  TRUE, job.Get(), &started)) {
+  if (!StartTree(start, &tree, &started)) {
     run.startError = GetLastError();
     return run;
   }
   run.started = true;
-  ScopedHandle process(started.hProcess);
   writeEnd.Reset();
 
   // Reads as it comes, so a child that writes more than the pipe holds goes on.
-  const DWORD start = GetTickCount();
+  const DWORD begun = GetTickCount();
+  DWORD lookedAt = begun;
+  bool timedOut = false;
   for (;;) {
     const std::string bytes = ReadAvailable(readEnd.Get());
     run.output += bytes;
-    if (GetTickCount() - start > timeoutMs) {
-      TerminateJobObject(job.Get(), 1);
-      return run;
+    const DWORD now = GetTickCount();
+    if (now - begun > timeoutMs) {
+      timedOut = true;
+      break;
     }
     if (!bytes.empty()) continue;
-    if (WaitForSingleObject(process.Get(), 0) == WAIT_OBJECT_0) break;
+    bool justEnded = false;
+    if (!run.finished && WaitForSingleObject(TreeRoot(tree), 0) == WAIT_OBJECT_0) {
+      GetExitCodeProcess(TreeRoot(tree), &run.exitCode);
+      run.finished = true;
+      justEnded = true;
+    }
+    const DWORD every = run.finished ? kLeftoverCheckMs : kFollowingMs;
+    if (justEnded || now - lookedAt >= every) {
+      lookedAt = now;
+      if (run.finished && !TreeRunning(&tree)) break;
+      if (!run.finished && !tree.jobHolds) FollowTree(&tree);
+    }
     Sleep(1);
   }
-  // The child has ended: what it wrote last may still wait in the pipe.
+  if (timedOut) {
+    run.outlived = run.finished;
+    EndTree(&tree, kEndingMs);
+  }
+  // Everything has ended: what it wrote last may still wait in the pipe.
   for (std::string bytes = ReadAvailable(readEnd.Get()); !bytes.empty();
        bytes = ReadAvailable(readEnd.Get())) {
     run.output += bytes;
   }
-  GetExitCodeProcess(process.Get(), &run.exitCode);
-  run.finished = true;
   return run;
 }
 
 StartedProgram::StartedProgram(const std::string& commandLine, const std::string& workingFolder,
-                               bool suspended, HANDLE token)
-    : job_(MakeKillingJob()) {
+                               bool suspended, HANDLE token) {
   STARTUPINFOW startup = {};
   startup.cb = sizeof startup;
-  PROCESS_INFORMATION started = {};
   const std::wstring folder = WideOf(workingFolder, CP_ACP);
-  if (StartInJob(WideOf(commandLine, CP_ACP), folder.empty() ? nullptr : folder.c_str(), &startup,
-                 FALSE, job_.Get(), &started, suspended, token)) {
-    process_.Reset(started.hProcess);
+  TreeStart start;
+  start.commandLine = WideOf(commandLine, CP_ACP);
+  start.workingFolder = folder.empty() ? nullptr : folder.c_str();
+  start.startup = &startup;
+  start.token = token;
+  start.staySuspended = suspended;
+  PROCESS_INFORMATION started = {};
+  if (StartTree(start, &tree_, &started)) {
     thread_.Reset(started.hThread);
     processId_ = started.dwProcessId;
     threadId_ = started.dwThreadId;
@@ -130,27 +129,21 @@ void StartedProgram::Resume() {
 }
 
 StartedProgram::~StartedProgram() {
-  if (process_ && WaitForSingleObject(process_.Get(), 0) != WAIT_OBJECT_0) {
-    TerminateJobObject(job_.Get(), 1);
-  }
+  if (Started()) EndTree(&tree_, kEndingMs);
 }
 
 DWORD StartedProgram::WaitForExit(DWORD timeoutMs) {
-  if (!process_ || WaitForSingleObject(process_.Get(), timeoutMs) != WAIT_OBJECT_0) {
+  if (!Started() || WaitForSingleObject(Process(), timeoutMs) != WAIT_OBJECT_0) {
     return STILL_ACTIVE;
   }
   DWORD exitCode = STILL_ACTIVE;
-  GetExitCodeProcess(process_.Get(), &exitCode);
+  GetExitCodeProcess(Process(), &exitCode);
   return exitCode;
 }
 
 DWORD StartedProgram::ProcessesStarted() const {
-  JOBOBJECT_BASIC_ACCOUNTING_INFORMATION accounting = {};
-  if (!QueryInformationJobObject(job_.Get(), JobObjectBasicAccountingInformation, &accounting,
-                                 sizeof accounting, nullptr)) {
-    return 0;
-  }
-  return accounting.TotalProcesses;
+  DWORD count = 0;
+  return CountProcesses(tree_, &count) ? count : kUncountedProcesses;
 }
 
 TOKEN_ELEVATION_TYPE ElevationTypeOfThisProcess() {

@@ -1,5 +1,7 @@
 // Starting programs from a test, with their output captured or their windows
-// to look at. Every child runs in a job, so nothing outlives its test.
+// to look at. Every child runs with everything it starts as one tree, held
+// by a job of its own where Windows lets one hold it and followed by parent
+// process ids where not (process_tree.h): nothing outlives its test.
 #pragma once
 
 #include <windows.h>
@@ -7,23 +9,35 @@
 #include <string>
 
 #include "platform/scoped_handle.h"
+#include "process_tree.h"
 
 struct CapturedRun {
   std::string output;        // standard output and standard error, in the order written
   DWORD exitCode = 0;
   bool finished = false;     // false: not started, or still running at the time-out, then ended by force
+  // The child ended within the time-out, but something it started still ran
+  // then and was ended by force: `finished` stays true, `exitCode` is the
+  // child's own.
+  bool outlived = false;
   bool started = false;
   DWORD startError = 0;      // GetLastError of a start that failed
 };
 
 // Runs the command line with both output streams into one pipe and no
-// standard input; waits for the end of the child and everything it started.
+// standard input; waits for the end of the child and everything it started,
+// within the time-out. At the time-out whatever of them still runs is ended,
+// and the call returns once it is gone (within 30 s more), so that nothing of
+// it runs beside what comes next.
 CapturedRun RunCaptured(const std::string& commandLine, DWORD timeoutMs = 60000);
 // The same in UTF-16, started in the working folder (empty: this process's).
 CapturedRun RunCaptured(const std::wstring& commandLine, DWORD timeoutMs,
                         const std::wstring& workingFolder);
 
-// A program started with its own working folder; ended with its job.
+// What ProcessesStarted gives where nothing could count the processes.
+constexpr DWORD kUncountedProcesses = 0xFFFFFFFF;
+
+// A program started with its own working folder; ended with everything it
+// started when it goes, which waits until they are gone.
 class StartedProgram {
  public:
   // Suspended, it waits for Resume: a test can first set hooks on its thread.
@@ -34,20 +48,22 @@ class StartedProgram {
   StartedProgram& operator=(const StartedProgram&) = delete;
   ~StartedProgram();
 
-  bool Started() const { return static_cast<bool>(process_); }
+  bool Started() const { return TreeRoot(tree_) != nullptr; }
   DWORD ProcessId() const { return processId_; }
   DWORD ThreadId() const { return threadId_; }
   void Resume();
-  HANDLE Process() const { return process_.Get(); }
+  HANDLE Process() const { return TreeRoot(tree_); }
   // The exit code, or STILL_ACTIVE when it has not ended within the time.
   DWORD WaitForExit(DWORD timeoutMs);
   // How many processes have run in its job so far, itself and every process
-  // it started, ended ones too; 0 where the job could not be made.
+  // it started, ended ones too. kUncountedProcesses where no job of its own
+  // holds it: on Windows 7 in a job of someone else's that forbids breaking
+  // away, or where it did not start; only a job counts the processes that
+  // have ended already.
   DWORD ProcessesStarted() const;
 
  private:
-  ScopedHandle job_;
-  ScopedHandle process_;
+  ProcessTree tree_;
   ScopedHandle thread_;
   DWORD processId_ = 0;
   DWORD threadId_ = 0;

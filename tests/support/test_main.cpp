@@ -5,14 +5,29 @@
 // a window: a test then sees the windows it makes, and the program's, in the
 // screen's own pixels at 125 % and 150 % as well, where Windows would
 // otherwise stretch the one and translate the coordinates of the other.
+// Where the run stands for Windows 7 (nested_jobs.h), a second job is
+// refused in every test, also after a test that put the system's functions
+// back.
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include "nested_jobs.h"
 #include "platform/library_search.h"
+
+namespace {
+
+class NestedJobsRefused : public testing::EmptyTestEventListener {
+  void OnTestStart(const testing::TestInfo&) override { RefuseNestedJobs(); }
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
   NarrowLibrarySearch();
   SetProcessDPIAware();
   testing::InitGoogleTest(&argc, argv);
+  if (RefuseNestedJobsWhereAsked()) {
+    testing::UnitTest::GetInstance()->listeners().Append(new NestedJobsRefused);
+  }
   return RUN_ALL_TESTS();
 }

@@ -1,0 +1,184 @@
+#include "process_tree.h"
+
+#include <tlhelp32.h>
+
+#include <utility>
+
+#include "platform/library_binding.h"
+
+namespace {
+
+// Through the seam, so that a test can refuse a second job as Windows 7 does.
+BoundFunction<decltype(AssignProcessToJobObject)> assignProcessToJob{"kernel32.dll",
+                                                                     "AssignProcessToJobObject"};
+
+// Breaking away is allowed, so that a test program in the pack's job can put
+// the programs it starts into jobs of their own where jobs do not nest.
+ScopedHandle MakeKillingJob() {
+  ScopedHandle job(CreateJobObjectA(nullptr, nullptr));
+  JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits = {};
+  limits.BasicLimitInformation.LimitFlags =
+      JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE | JOB_OBJECT_LIMIT_BREAKAWAY_OK;
+  if (job && !SetInformationJobObject(job.Get(), JobObjectExtendedLimitInformation, &limits,
+                                      sizeof limits)) {
+    job.Reset();
+  }
+  return job;
+}
+
+bool Create(const TreeStart& start, DWORD flags, PROCESS_INFORMATION* started) {
+  std::vector<wchar_t> line(start.commandLine.begin(), start.commandLine.end());
+  line.push_back(L'\0');
+  return start.token != nullptr
+             ? CreateProcessAsUserW(start.token, nullptr, line.data(), nullptr, nullptr,
+                                    start.inheritHandles, flags, nullptr, start.workingFolder,
+                                    start.startup, started) != FALSE
+             : CreateProcessW(nullptr, line.data(), nullptr, nullptr, start.inheritHandles, flags,
+                              nullptr, start.workingFolder, start.startup, started) != FALSE;
+}
+
+bool InAJob() {
+  BOOL inJob = FALSE;
+  return IsProcessInJob(GetCurrentProcess(), nullptr, &inJob) && inJob;
+}
+
+const TreeMember* MemberWithId(const ProcessTree& tree, DWORD id) {
+  for (const TreeMember& member : tree.members) {
+    if (member.id == id) return &member;
+  }
+  return nullptr;
+}
+
+bool StillRunning(const TreeMember& member) {
+  return WaitForSingleObject(member.process.Get(), 0) == WAIT_TIMEOUT;
+}
+
+DWORD ActiveInJob(const ProcessTree& tree) {
+  JOBOBJECT_BASIC_ACCOUNTING_INFORMATION accounting = {};
+  if (!tree.jobHolds ||
+      !QueryInformationJobObject(tree.job.Get(), JobObjectBasicAccountingInformation,
+                                 &accounting, sizeof accounting, nullptr)) {
+    return 0;
+  }
+  return accounting.ActiveProcesses;
+}
+
+}  // namespace
+
+bool StartTree(const TreeStart& start, ProcessTree* tree, PROCESS_INFORMATION* started) {
+  tree->job = MakeKillingJob();
+  const DWORD jobError = tree->job ? ERROR_SUCCESS : GetLastError();
+  // A process in a job starts its children there; where that job lets them
+  // go, they can join a job of their own even where jobs do not nest. One
+  // that forbids it refuses the flag with ERROR_ACCESS_DENIED.
+  const bool inJob = InAJob();
+  bool made = Create(start, CREATE_SUSPENDED | (inJob ? CREATE_BREAKAWAY_FROM_JOB : 0), started);
+  if (!made && inJob && GetLastError() == ERROR_ACCESS_DENIED) {
+    made = Create(start, CREATE_SUSPENDED, started);
+  }
+  if (!made) return false;
+
+  TreeMember root;
+  root.process.Reset(started->hProcess);
+  started->hProcess = nullptr;
+  root.id = started->dwProcessId;
+  FILETIME exited, kernel, user;
+  GetProcessTimes(root.process.Get(), &root.created, &exited, &kernel, &user);
+  tree->jobHolds = tree->job && assignProcessToJob(tree->job.Get(), root.process.Get());
+  if (!tree->jobHolds) tree->jobError = tree->job ? GetLastError() : jobError;
+  tree->members.push_back(std::move(root));
+
+  if (start.staySuspended) return true;
+  ResumeThread(started->hThread);
+  CloseHandle(started->hThread);
+  started->hThread = nullptr;
+  return true;
+}
+
+HANDLE TreeRoot(const ProcessTree& tree) {
+  return tree.members.empty() ? nullptr : tree.members.front().process.Get();
+}
+
+void FollowTree(ProcessTree* tree) {
+  if (tree->members.empty()) return;
+  ScopedHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+  if (!snapshot) return;
+  // Every process of the snapshot was made before this.
+  FILETIME taken;
+  GetSystemTimeAsFileTime(&taken);
+  std::vector<PROCESSENTRY32W> entries;
+  PROCESSENTRY32W entry = {};
+  entry.dwSize = sizeof entry;
+  for (BOOL more = Process32FirstW(snapshot.Get(), &entry); more;
+       more = Process32NextW(snapshot.Get(), &entry)) {
+    entries.push_back(entry);
+  }
+  // A grandchild may come before its parent in the snapshot.
+  for (bool found = true; found;) {
+    found = false;
+    for (const PROCESSENTRY32W& candidate : entries) {
+      if (candidate.th32ProcessID == 0 || MemberWithId(*tree, candidate.th32ProcessID)) continue;
+      const TreeMember* parent = MemberWithId(*tree, candidate.th32ParentProcessID);
+      if (parent == nullptr) continue;
+      const FILETIME parentCreated = parent->created;
+      TreeMember member;
+      member.id = candidate.th32ProcessID;
+      member.process.Reset(OpenProcess(
+          SYNCHRONIZE | PROCESS_TERMINATE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, member.id));
+      FILETIME exited, kernel, user;
+      if (!member.process ||
+          !GetProcessTimes(member.process.Get(), &member.created, &exited, &kernel, &user)) {
+        continue;
+      }
+      // The members' ids are held, but a parent id names whoever had the id
+      // when the process started: an older process with the member's id
+      // before it, or, where the candidate ended after the snapshot, a new
+      // process has taken its id.
+      if (CompareFileTime(&member.created, &parentCreated) < 0 ||
+          CompareFileTime(&member.created, &taken) > 0) {
+        continue;
+      }
+      tree->members.push_back(std::move(member));
+      found = true;
+    }
+  }
+}
+
+bool TreeRunning(ProcessTree* tree) {
+  if (ActiveInJob(*tree) > 0) return true;
+  // Whatever left the job, breaking away from it, is found by its parent.
+  FollowTree(tree);
+  for (const TreeMember& member : tree->members) {
+    if (StillRunning(member)) return true;
+  }
+  return false;
+}
+
+bool EndTree(ProcessTree* tree, DWORD withinMs) {
+  const DWORD start = GetTickCount();
+  for (;;) {
+    // Before anything ends: its children are found by its id while it runs.
+    FollowTree(tree);
+    bool running = ActiveInJob(*tree) > 0;
+    if (running) TerminateJobObject(tree->job.Get(), 1);
+    for (const TreeMember& member : tree->members) {
+      if (!StillRunning(member)) continue;
+      TerminateProcess(member.process.Get(), 1);
+      running = true;
+    }
+    if (!running) return true;
+    if (GetTickCount() - start > withinMs) return false;
+    Sleep(5);
+  }
+}
+
+bool CountProcesses(const ProcessTree& tree, DWORD* count) {
+  JOBOBJECT_BASIC_ACCOUNTING_INFORMATION accounting = {};
+  if (!tree.jobHolds ||
+      !QueryInformationJobObject(tree.job.Get(), JobObjectBasicAccountingInformation,
+                                 &accounting, sizeof accounting, nullptr)) {
+    return false;
+  }
+  *count = accounting.TotalProcesses;
+  return true;
+}

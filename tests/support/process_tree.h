@@ -1,0 +1,65 @@
+// A started process and every process it starts, to count, to wait for and
+// to end as a whole. A job of its own holds the tree where Windows lets one:
+// the job counts what ran in it and ends it at once, and it ends with the
+// last handle to it, so with the process that started the tree. Where no job
+// can hold it, the tree is followed by parent process ids: on Windows 7 a
+// process takes no second job, and a job of someone else's (Run as, the Task
+// Scheduler, a remote desktop's start program) may forbid breaking away from
+// it.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/scoped_handle.h"
+
+struct TreeMember {
+  ScopedHandle process;  // held, so that Windows gives its id to no other process
+  DWORD id = 0;
+  FILETIME created = {};
+};
+
+struct ProcessTree {
+  ScopedHandle job;       // kills what is in it when it closes
+  bool jobHolds = false;  // the process joined the job, and what it starts joins it too
+  DWORD jobError = 0;     // why it did not: the failed assignment's error
+  // The started process first, then every process found under it.
+  std::vector<TreeMember> members;
+};
+
+struct TreeStart {
+  std::wstring commandLine;
+  const wchar_t* workingFolder = nullptr;  // null: this process's
+  STARTUPINFOW* startup = nullptr;
+  BOOL inheritHandles = FALSE;
+  HANDLE token = nullptr;  // where set, the process runs with its rights
+  bool staySuspended = false;
+};
+
+// Starts the process suspended and into the tree's job before it runs, so
+// that nothing it starts escapes the job; then runs it, unless told to stay
+// suspended, when `started`'s thread handle stays open for the caller. The
+// process handle is the tree's first member's. False, with GetLastError
+// set, where the process did not start.
+bool StartTree(const TreeStart& start, ProcessTree* tree, PROCESS_INFORMATION* started);
+
+HANDLE TreeRoot(const ProcessTree& tree);
+
+// Takes in the processes started under the members since the last look.
+// A process whose parent ended before anyone looked is out of reach: it no
+// longer names a member as its parent.
+void FollowTree(ProcessTree* tree);
+
+// Whether any process of the tree still runs.
+bool TreeRunning(ProcessTree* tree);
+
+// Ends every process of the tree and waits until none is left, for up to
+// `withinMs`; true when the tree is gone. Windows ends a process after
+// TerminateProcess or TerminateJobObject has returned.
+bool EndTree(ProcessTree* tree, DWORD withinMs);
+
+// How many processes have run in the tree's job, ended ones too; false where
+// no job holds the tree, so that nobody counted the ones that ended.
+bool CountProcesses(const ProcessTree& tree, DWORD* count);
