@@ -28,7 +28,9 @@ std::string MutexName(const std::string& what) {
 // away ("allow") or not ("forbid"), or in none.
 CapturedRun RunEnclosed(const std::string& enclosure, const std::string& command, bool refused) {
   std::unique_ptr<ScopedEnvironment> windows7;
-  if (refused) windows7 = std::make_unique<ScopedEnvironment>(kNestedJobsVariable, kNestedJobsRefused);
+  if (refused) {
+    windows7 = std::make_unique<ScopedEnvironment>(kNestedJobsVariable, kNestedJobsRefused);
+  }
   return RunCaptured(Probe() + " enclose " + enclosure + " " + Probe() + " " + command, 60000);
 }
 
@@ -64,8 +66,8 @@ TEST_P(StartedTree, IsCountedWhereAJobHoldsItAndEndsAsAWhole) {
       RunEnclosed(c.enclosure, "started 30000 " + MutexName(c.what), c.refused);
   ASSERT_TRUE(run.finished) << run.output;
   EXPECT_EQ(run.exitCode, 0u) << run.output;
-  EXPECT_TRUE(Says(run, std::string("in a job: ") + (std::string(c.enclosure) == "none" ? "no" : "yes")))
-      << run.output;
+  const bool enclosed = std::string(c.enclosure) != "none";
+  EXPECT_TRUE(Says(run, std::string("in a job: ") + (enclosed ? "yes" : "no"))) << run.output;
   EXPECT_TRUE(Says(run, std::string("processes: ") + c.processes)) << run.output;
   EXPECT_TRUE(Says(run, "grandchild: ended")) << run.output;
 }

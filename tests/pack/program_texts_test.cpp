@@ -102,11 +102,16 @@ TEST(ProgramTexts, TheWindowShowsItsChineseTextsOnThisPc) {
       << BytesOf(WideAnswer(main.bar), CP_UTF8);
   allShown &= ExpectShown("status bar after a click on the extranet button", WideAnswer(main.bar),
                           SwitchTextsFor(SwitchDirection::ToExtranet).turningOffFailure);
-  EXPECT_EQ(program.ProcessesStarted(), 1u) << "a command ran for a name that is refused";
+  const DWORD processes = program.ProcessesStarted();
+  if (processes != kUncountedProcesses) {
+    EXPECT_EQ(processes, 1u) << "a command ran for a name that is refused";
+  }
   if (!allShown) RecordEvidence(Utf8Of(WhyTheyDiffer(), kChineseCodePage));
 
   PostMessageA(main.window, WM_CLOSE, 0, 0);
   EXPECT_EQ(program.WaitForExit(20000), 0u);
+  // After every other check, which fails the test all the same.
+  if (processes == kUncountedProcesses) GTEST_SKIP() << kUncountedReason;
 }
 
 }  // namespace

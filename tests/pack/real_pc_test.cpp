@@ -62,7 +62,10 @@ TEST(RealNetsh, AConnectionThatDoesNotExistFailsTheFirstStepAndNothingMoreRuns) 
   const DWORD processesAtFailure = program.ProcessesStarted();
   Sleep(4000);
   EXPECT_EQ(AnsweredText(main.bar), failure);
-  EXPECT_EQ(program.ProcessesStarted(), processesAtFailure);
+  const bool counted = processesAtFailure != kUncountedProcesses;
+  if (counted) {
+    EXPECT_EQ(program.ProcessesStarted(), processesAtFailure);
+  }
   EXPECT_TRUE(IsWindowEnabled(main.intranet));
   EXPECT_TRUE(IsWindowEnabled(main.extranet));
   RecordEvidence("status text: " + Utf8Of(AnsweredText(main.bar), CP_ACP));
@@ -78,6 +81,8 @@ TEST(RealNetsh, AConnectionThatDoesNotExistFailsTheFirstStepAndNothingMoreRuns) 
 
   PostMessageA(main.window, WM_CLOSE, 0, 0);
   EXPECT_EQ(program.WaitForExit(20000), 0u);
+  // After every other check, which fails the test all the same.
+  if (!counted) GTEST_SKIP() << kUncountedReason;
 }
 
 // "获取网卡" in the program, against GetAdaptersAddresses: every row is an

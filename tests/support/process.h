@@ -33,8 +33,14 @@ CapturedRun RunCaptured(const std::string& commandLine, DWORD timeoutMs = 60000)
 CapturedRun RunCaptured(const std::wstring& commandLine, DWORD timeoutMs,
                         const std::wstring& workingFolder);
 
-// What ProcessesStarted gives where nothing could count the processes.
+// What ProcessesStarted gives where nothing could count the processes, and
+// why a test that counts them skips there, for the tester (in GBK, as the
+// tests' own words are).
 constexpr DWORD kUncountedProcesses = 0xFFFFFFFF;
+constexpr char kUncountedReason[] =
+    "这台电脑数不了程序启动了几个进程，这一项没有检查：运行测试.cmd 是在一个不许子进程脱离的作业里"
+    "启动的（例如“以其他用户身份运行”、任务计划程序、远程桌面的“启动程序”），而 Windows 7 "
+    "不让一个进程再加入第二个作业。其余各项照常检查了。";
 
 // A program started with its own working folder; ended with everything it
 // started when it goes, which waits until they are gone.
