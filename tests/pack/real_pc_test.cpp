@@ -69,9 +69,11 @@ TEST(RealNetsh, AConnectionThatDoesNotExistFailsTheFirstStepAndNothingMoreRuns) 
   EXPECT_TRUE(IsWindowEnabled(main.intranet));
   EXPECT_TRUE(IsWindowEnabled(main.extranet));
   RecordEvidence("status text: " + Utf8Of(AnsweredText(main.bar), CP_ACP));
-  RecordEvidence("processes in the program's job when the failure showed, the program included: " +
-                 std::to_string(processesAtFailure) + "; 4 s later: " +
-                 std::to_string(program.ProcessesStarted()));
+  RecordEvidence(counted ? "processes in the program's job when the failure showed, the program "
+                           "included: " + std::to_string(processesAtFailure) + "; 4 s later: " +
+                               std::to_string(program.ProcessesStarted())
+                         : std::string("processes: not counted, no job of its own holds the "
+                                       "program"));
 
   const NetshAnswer answer = RunAsTheProgramDoes(TurningOffCommand(kMissingIntranet));
   RecordNetshAnswer(answer);

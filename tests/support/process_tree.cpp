@@ -63,6 +63,21 @@ DWORD ActiveInJob(const ProcessTree& tree) {
   return accounting.ActiveProcesses;
 }
 
+// A process's creation time may be finer than GetSystemTimeAsFileTime,
+// which lags the time by up to a clock tick: a process made just before a
+// snapshot would seem made after it. The precise clock came with Windows 8;
+// Windows 7 keeps both times to the clock tick.
+void TimeNow(FILETIME* now) {
+  using PreciseTime = decltype(GetSystemTimeAsFileTime);
+  PreciseTime* precise = reinterpret_cast<PreciseTime*>(
+      FindBoundFunction("kernel32.dll", "GetSystemTimePreciseAsFileTime"));
+  if (precise != nullptr) {
+    precise(now);
+  } else {
+    GetSystemTimeAsFileTime(now);
+  }
+}
+
 }  // namespace
 
 bool StartTree(const TreeStart& start, ProcessTree* tree, PROCESS_INFORMATION* started) {
@@ -105,7 +120,7 @@ void FollowTree(ProcessTree* tree) {
   if (!snapshot) return;
   // Every process of the snapshot was made before this.
   FILETIME taken;
-  GetSystemTimeAsFileTime(&taken);
+  TimeNow(&taken);
   std::vector<PROCESSENTRY32W> entries;
   PROCESSENTRY32W entry = {};
   entry.dwSize = sizeof entry;
