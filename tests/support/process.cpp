@@ -57,8 +57,9 @@ CapturedRun RunCaptured(const std::wstring& commandLine, DWORD timeoutMs,
   start.startup = &startup;
   start.inheritHandles = TRUE;
   ProcessTree tree;
-  PROCESS_INFORMATION started = {};
-  if (!StartTree(start, &tree, &started)) {
+  ScopedHandle noThread;
+  DWORD threadId = 0;
+  if (!StartTree(start, &tree, &noThread, &threadId)) {
     run.startError = GetLastError();
     return run;
   }
@@ -115,12 +116,7 @@ StartedProgram::StartedProgram(const std::string& commandLine, const std::string
   start.startup = &startup;
   start.token = token;
   start.staySuspended = suspended;
-  PROCESS_INFORMATION started = {};
-  if (StartTree(start, &tree_, &started)) {
-    thread_.Reset(started.hThread);
-    processId_ = started.dwProcessId;
-    threadId_ = started.dwThreadId;
-  }
+  StartTree(start, &tree_, &thread_, &threadId_);
 }
 
 void StartedProgram::Resume() {

@@ -55,7 +55,7 @@ class StartedProgram {
   ~StartedProgram();
 
   bool Started() const { return TreeRoot(tree_) != nullptr; }
-  DWORD ProcessId() const { return processId_; }
+  DWORD ProcessId() const { return TreeRootId(tree_); }
   DWORD ThreadId() const { return threadId_; }
   void Resume();
   HANDLE Process() const { return TreeRoot(tree_); }
@@ -71,7 +71,6 @@ class StartedProgram {
  private:
   ProcessTree tree_;
   ScopedHandle thread_;
-  DWORD processId_ = 0;
   DWORD threadId_ = 0;
 };
 

@@ -80,38 +80,46 @@ void TimeNow(FILETIME* now) {
 
 }  // namespace
 
-bool StartTree(const TreeStart& start, ProcessTree* tree, PROCESS_INFORMATION* started) {
+bool StartTree(const TreeStart& start, ProcessTree* tree, ScopedHandle* suspendedThread,
+               DWORD* threadId) {
   tree->job = MakeKillingJob();
   const DWORD jobError = tree->job ? ERROR_SUCCESS : GetLastError();
   // A process in a job starts its children there; where that job lets them
   // go, they can join a job of their own even where jobs do not nest. One
   // that forbids it refuses the flag with ERROR_ACCESS_DENIED.
   const bool inJob = InAJob();
-  bool made = Create(start, CREATE_SUSPENDED | (inJob ? CREATE_BREAKAWAY_FROM_JOB : 0), started);
+  PROCESS_INFORMATION started = {};
+  bool made = Create(start, CREATE_SUSPENDED | (inJob ? CREATE_BREAKAWAY_FROM_JOB : 0), &started);
   if (!made && inJob && GetLastError() == ERROR_ACCESS_DENIED) {
-    made = Create(start, CREATE_SUSPENDED, started);
+    made = Create(start, CREATE_SUSPENDED, &started);
   }
   if (!made) return false;
 
+  ScopedHandle thread(started.hThread);
+  *threadId = started.dwThreadId;
   TreeMember root;
-  root.process.Reset(started->hProcess);
-  started->hProcess = nullptr;
-  root.id = started->dwProcessId;
+  root.process.Reset(started.hProcess);
+  root.id = started.dwProcessId;
   FILETIME exited, kernel, user;
   GetProcessTimes(root.process.Get(), &root.created, &exited, &kernel, &user);
   tree->jobHolds = tree->job && assignProcessToJob(tree->job.Get(), root.process.Get());
   if (!tree->jobHolds) tree->jobError = tree->job ? GetLastError() : jobError;
   tree->members.push_back(std::move(root));
 
-  if (start.staySuspended) return true;
-  ResumeThread(started->hThread);
-  CloseHandle(started->hThread);
-  started->hThread = nullptr;
+  if (start.staySuspended) {
+    *suspendedThread = std::move(thread);
+  } else {
+    ResumeThread(thread.Get());
+  }
   return true;
 }
 
 HANDLE TreeRoot(const ProcessTree& tree) {
   return tree.members.empty() ? nullptr : tree.members.front().process.Get();
+}
+
+DWORD TreeRootId(const ProcessTree& tree) {
+  return tree.members.empty() ? 0 : tree.members.front().id;
 }
 
 void FollowTree(ProcessTree* tree) {

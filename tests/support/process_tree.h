@@ -40,12 +40,14 @@ struct TreeStart {
 
 // Starts the process suspended and into the tree's job before it runs, so
 // that nothing it starts escapes the job; then runs it, unless told to stay
-// suspended, when `started`'s thread handle stays open for the caller. The
-// process handle is the tree's first member's. False, with GetLastError
-// set, where the process did not start.
-bool StartTree(const TreeStart& start, ProcessTree* tree, PROCESS_INFORMATION* started);
+// suspended, when its thread comes back to the caller. The process is the
+// tree's first member. False, with GetLastError set, where it did not start.
+bool StartTree(const TreeStart& start, ProcessTree* tree, ScopedHandle* suspendedThread,
+               DWORD* threadId);
 
+// The started process, null where it did not start; and its id.
 HANDLE TreeRoot(const ProcessTree& tree);
+DWORD TreeRootId(const ProcessTree& tree);
 
 // Takes in the processes started under the members since the last look.
 // A process whose parent ended before anyone looked is out of reach: it no
