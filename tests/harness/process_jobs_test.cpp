@@ -80,7 +80,9 @@ INSTANTIATE_TEST_SUITE_P(, StartedTree, testing::ValuesIn(kStartedCases),
 struct CapturedCase {
   const char* what;
   const char* enclosure;
-  const char* run;       // the probe's RunCaptured: time-out, the grandchild's sleep, the child's
+  // The probe's RunCaptured: its time-out, the grandchild's sleep, and
+  // whether the child ends at once ("leave") or sleeps as long ("stay").
+  const char* run;
   const char* result;    // what RunCaptured gave back
   bool grandchildWoke;   // the grandchild's whole sleep was waited for
 };
@@ -93,16 +95,18 @@ const CapturedCase kCapturedCases[] = {
      "finished: 1, outlived: 0, exit code: 0", true},
     {"WaitsForAGrandchildInAJobThatForbidsBreakingAway", "forbid", "30000 1500 %s leave",
      "finished: 1, outlived: 0, exit code: 0", true},
-    {"EndsTheTreeAtTheTimeOut", "none", "2000 20000 %s stay",
+    {"EndsTheTreeAtTheTimeOut", "none", "5000 40000 %s stay",
      "finished: 0, outlived: 0, exit code: 0", false},
-    {"EndsTheTreeAtTheTimeOutInAJobThatLetsItBreakAway", "allow", "2000 20000 %s stay",
+    {"EndsTheTreeAtTheTimeOutInAJobThatLetsItBreakAway", "allow", "5000 40000 %s stay",
      "finished: 0, outlived: 0, exit code: 0", false},
-    {"EndsTheTreeAtTheTimeOutInAJobThatForbidsBreakingAway", "forbid", "2000 20000 %s stay",
+    {"EndsTheTreeAtTheTimeOutInAJobThatForbidsBreakingAway", "forbid", "5000 40000 %s stay",
      "finished: 0, outlived: 0, exit code: 0", false},
-    {"EndsAGrandchildThatOutlivesTheTimeOut", "none", "2000 20000 %s leave",
+    {"EndsAGrandchildThatOutlivesTheTimeOut", "none", "5000 40000 %s leave",
      "finished: 1, outlived: 1, exit code: 0", false},
+    {"EndsAGrandchildThatOutlivesTheTimeOutInAJobThatLetsItBreakAway", "allow",
+     "5000 40000 %s leave", "finished: 1, outlived: 1, exit code: 0", false},
     {"EndsAGrandchildThatOutlivesTheTimeOutInAJobThatForbidsBreakingAway", "forbid",
-     "2000 20000 %s leave", "finished: 1, outlived: 1, exit code: 0", false},
+     "5000 40000 %s leave", "finished: 1, outlived: 1, exit code: 0", false},
 };
 
 void PrintTo(const CapturedCase& c, std::ostream* os) { *os << c.what; }
