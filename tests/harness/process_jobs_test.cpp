@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include <memory>
 #include <ostream>
 #include <string>
 
@@ -25,12 +24,10 @@ std::string MutexName(const std::string& what) {
 }
 
 // The probe's command in a job of its own that lets its processes break
-// away ("allow") or not ("forbid"), or in none.
+// away ("allow") or not ("forbid"), or in none; a second job refused as on
+// Windows 7 or nested as on Windows 8, whatever the run's own setting.
 CapturedRun RunEnclosed(const std::string& enclosure, const std::string& command, bool refused) {
-  std::unique_ptr<ScopedEnvironment> windows7;
-  if (refused) {
-    windows7 = std::make_unique<ScopedEnvironment>(kNestedJobsVariable, kNestedJobsRefused);
-  }
+  const ScopedEnvironment jobs(kNestedJobsVariable, refused ? kNestedJobsRefused : "");
   return RunCaptured(Probe() + " enclose " + enclosure + " " + Probe() + " " + command, 60000);
 }
 
