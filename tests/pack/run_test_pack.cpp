@@ -22,8 +22,10 @@
 #include "pack/pack_rules.h"
 #include "paths.h"
 #include "platform/library_search.h"
-#include "process.h"
+#include "nested_jobs.h"
 #include "pack/test_output.h"
+#include "process.h"
+#include "short_names.h"
 
 namespace {
 
@@ -333,10 +335,16 @@ class Runner {
     facts_ = PcFacts();
     for (const std::string& fact : facts_) Say("  " + fact);
     if (GetACP() != 936) Say(CodePageWarning());
-    const std::vector<std::string> unprepared = PrepareResults();
-    if (!unprepared.empty()) return StopBeforeTheChecks(unprepared);
+    // The programs' paths before anything is removed, the results' folder
+    // once it is made: a path is looked up where it exists.
     const std::vector<PackedProgram> packed = ParsePackList(ReadFileAt(tests_ + L"pack-tests.txt"));
-    const std::string unusable = UnusablePath(packed);
+    std::vector<std::wstring> programs;
+    for (const PackedProgram& program : packed) programs.push_back(tests_ + Wide(program.program));
+    std::string unusable = UnusablePath(programs);
+    std::vector<std::string> unprepared;
+    if (unusable.empty()) unprepared = PrepareResults();
+    if (!unprepared.empty()) return StopBeforeTheChecks(unprepared);
+    if (unusable.empty()) unusable = UnusablePath({results_});
     if (!unusable.empty()) {
       return StopBeforeTheChecks(
           {"测试程序拿不到能用的路径：" + unusable +
@@ -437,11 +445,9 @@ class Runner {
       "请关掉打开着测试报告或 test-results 里文件的程序（例如记事本）再运行，或者把测试包解压到"
       "一个新的文件夹里。";
 
-  // Empty when every test program and the folder it works in have a path
-  // that it takes; otherwise the first that has none.
-  std::string UnusablePath(const std::vector<PackedProgram>& packed) const {
-    std::vector<std::wstring> paths = {results_};
-    for (const PackedProgram& program : packed) paths.push_back(tests_ + Wide(program.program));
+  // Empty when a test program takes each of the paths, as a program to
+  // start or a folder to work in; otherwise the first that it cannot take.
+  static std::string UnusablePath(const std::vector<std::wstring>& paths) {
     for (const std::wstring& path : paths) {
       const std::wstring startable = StartablePath(path);
       if (startable.empty() || !AnsiCanSpell(startable) || startable.size() >= MAX_PATH - 12) {
@@ -606,6 +612,9 @@ class Runner {
     if (!earlier.empty()) AddFailure(&check.result, earlier);
     const std::string logged = Written(log, run.output);
     if (!logged.empty()) AddFailure(&check.result, logged);
+    if (run.outlived) {
+      AddFailure(&check.result, "测试程序结束了，但它启动的程序到时限还在运行，被强行结束了。");
+    }
     if (run.finished && !brokenOff && !ExistsAt(xml)) {
       AddFailure(&check.result, "gtest 写不进它的 XML 结果：" + Utf8(xml));
     }
@@ -769,6 +778,10 @@ class Runner {
 }  // namespace
 
 int main() {
+  // Where the pack's own proof stands for Windows 7 or a volume without
+  // short names; nothing otherwise.
+  RefuseNestedJobsWhereAsked();
+  KeepNoShortNamesWhereAsked();
   // Run as administrator for the switch test, from a folder the tester
   // downloaded into: no library may come from there.
   NarrowLibrarySearch();

@@ -8,6 +8,7 @@
 
 #include "evidence.h"
 #include "pack/pack_rules.h"
+#include "platform/library_binding.h"
 
 namespace {
 
@@ -70,7 +71,10 @@ bool AnsiCanSpell(const std::wstring& path) {
 std::wstring AnsiSpellablePath(const std::wstring& path, std::size_t limit) {
   if (path.empty() || (AnsiCanSpell(path) && path.size() < limit)) return path;
   std::vector<wchar_t> shortPath(32768);
-  const DWORD length = GetShortPathNameW(LongForm(path).c_str(), shortPath.data(),
+  // Bound, so that the pack's proof can stand for a volume without short names.
+  static BoundFunction<decltype(GetShortPathNameW)> getShortPathName{"kernel32.dll",
+                                                                     "GetShortPathNameW"};
+  const DWORD length = getShortPathName(LongForm(path).c_str(), shortPath.data(),
                                          static_cast<DWORD>(shortPath.size()));
   if (length == 0 || length >= shortPath.size()) return std::wstring();
   const std::wstring shortForm = WithoutLongForm(std::wstring(shortPath.data(), length));
