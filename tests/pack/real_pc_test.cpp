@@ -218,7 +218,8 @@ TEST(ForegroundLock, TheSettingsWindowHasTheKeyboardAgainAfterItsBox) {
   StartedProgram program(installed.CommandLine(), "");
   HWND settings = nullptr;
   const MainControls main = SettingsOpenedWithAClick(program, &settings);
-  ASSERT_NE(settings, nullptr);
+  ASSERT_NE(settings, nullptr) << "no settings window of the program came to the front; in front: "
+                               << Recognised(GetForegroundWindow());
   ASSERT_TRUE(ClickOn(GetDlgItem(settings, kAddIntranetButtonId)));
   const MessageBoxSeen box = ReadMessageBox(program.ProcessId());
   ASSERT_NE(box.box, nullptr);

@@ -425,6 +425,8 @@ class Runner {
       if (!unwritable.empty()) return {unwritable, kNowhereToWrite};
     }
     const std::wstring report = root_ + Wide(kReportName);
+    // Read-only as a copy from a disc or a mail's attachment may leave it.
+    SetFileAttributesW(ExtendedPath(report).c_str(), FILE_ATTRIBUTE_NORMAL);
     if (ExistsAt(report) && !DeleteFileW(ExtendedPath(report).c_str())) {
       return {"上一次的测试报告删不掉：" + Utf8(report) + "（错误 " + Decimal(GetLastError()) + "）",
               kStaleResults};
@@ -604,9 +606,12 @@ class Runner {
     check.result = OutcomeOfRun(check.name, TestOutputAsUtf8(run.output), run.exitCode,
                                 run.finished);
     // Ctrl+C reaches every process of the console: the test program was
-    // ended with the runner's run, and what it left unwritten is no fault.
-    const bool brokenOff = interrupted && check.result.outcome == Outcome::Failed;
+    // ended with the runner's run, and what it left unwritten (its result,
+    // its XML) is no fault of the check.
+    const bool brokenOff =
+        interrupted && (check.result.outcome == Outcome::Failed || !ExistsAt(xml));
     if (brokenOff) {
+      check.result.outcome = Outcome::Failed;
       check.result.reason = "运行被中断了（Ctrl+C、Ctrl+Break 或关闭了控制台窗口），这项检查没有做完。";
     }
     if (!earlier.empty()) AddFailure(&check.result, earlier);
