@@ -7,7 +7,7 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 packages=(
   g++-mingw-w64-i686 libz-mingw-w64-dev cmake ninja-build
   wine wine32:i386 wine64 xvfb xauth fonts-wqy-microhei fonts-wine
-  googletest dpkg-dev imagemagick file iproute2 python3 unzip 7zip locales xdotool
+  googletest dpkg-dev imagemagick file iproute2 python3 unzip 7zip locales xdotool e2fsprogs
 )
 
 as_root() { if [ "$(id -u)" = 0 ]; then "$@"; else sudo "$@"; fi; }

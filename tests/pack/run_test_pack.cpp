@@ -4,8 +4,10 @@
 // with a byte-order mark, which Notepad reads on any Windows) and each
 // test's XML result, output and evidence in test-results. It reads the
 // registry and changes nothing outside the pack's folder and %TEMP%. Exits
-// with 1 when a check failed, a file could not be written or the run was
-// broken off, 0 otherwise.
+// with 1 when a check failed, a file could not be written, the run was
+// broken off or could not begin, 2 when another run holds the folder (then
+// 运行测试.cmd ends with 1 and no "pause": the runner has waited), 0
+// otherwise.
 //
 // Every path is UTF-16, and long (\\?\) where a file is written: the pack
 // may lie in a folder that the ANSI code page cannot spell, or deep enough
