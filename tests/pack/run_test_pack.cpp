@@ -49,6 +49,7 @@ constexpr int kRefusedAndShown = 2;
 // so that a switch test can still put the connections back.
 volatile LONG interrupted = 0;
 volatile LONG running = 0;
+volatile LONG reported = 0;  // the last report is written
 
 std::wstring Wide(const std::string& utf8) { return WideOf(utf8, CP_UTF8); }
 std::string Utf8(const std::wstring& wide) { return BytesOf(wide, CP_UTF8); }
@@ -101,6 +102,22 @@ std::string Written(const std::wstring& path, const std::string& bytes) {
                                 : "写不进 " + Utf8(path) + "（错误 " + Decimal(error) + "）";
 }
 
+// The same for the report, which is replaced whole: written beside it and
+// moved over it, so that a run ended at any moment leaves one report or the
+// other, never an emptied one.
+std::string ReplacedWhole(const std::wstring& path, const std::string& bytes) {
+  const std::wstring fresh = path + L".new";
+  const std::string unwritten = Written(fresh, bytes);
+  if (!unwritten.empty()) return unwritten;
+  if (MoveFileExW(ExtendedPath(fresh).c_str(), ExtendedPath(path).c_str(),
+                  MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    return std::string();
+  }
+  const DWORD error = GetLastError();
+  DeleteFileW(ExtendedPath(fresh).c_str());
+  return "写不进 " + Utf8(path) + "（错误 " + Decimal(error) + "）";
+}
+
 // A program or a working folder for a test program, which works in ANSI:
 // CreateProcess takes it below MAX_PATH, and gtest makes its XML file's path
 // absolute with the working folder as the C runtime reads it in ANSI.
@@ -112,8 +129,9 @@ BOOL WINAPI OnConsoleEvent(DWORD event) {
   InterlockedExchange(&interrupted, 1);
   if (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT) return TRUE;
   // The console is closing: Windows ends this process when the handler
-  // returns, or a few seconds later. The running test gets that time to end.
-  for (int waited = 0; waited < 45 && running; ++waited) Sleep(100);
+  // returns, or a few seconds later. The running test gets that time to
+  // end, and the runner to write its report.
+  for (int waited = 0; waited < 45 && (running || !reported); ++waited) Sleep(100);
   return FALSE;
 }
 
@@ -358,6 +376,7 @@ class Runner {
            "pack into a short folder with an English name, such as C:\\NetworkSwitcherTest, and "
            "run it again."});
     }
+    WriteUnfinishedReport(checks_.size());
     RequestSwitchTest();
     ListChecks(packed);
     Say("共 " + Decimal(static_cast<unsigned long>(checks_.size())) + " 项检查。");
@@ -435,7 +454,21 @@ class Runner {
     }
     RemoveTreeAt(results_);
     if (ExistsAt(results_)) return {"上一次的结果删不掉：" + Utf8(results_), kStaleResults};
-    CreateDirectoryW(ExtendedPath(results_).c_str(), nullptr);
+    // A folder removed while a program still watches it (Explorer showing
+    // it) stays until that program lets go, and takes no new folder of its
+    // name meanwhile.
+    bool made = false;
+    DWORD error = ERROR_SUCCESS;
+    for (int attempt = 0; attempt < 40 && !made; ++attempt) {
+      if (attempt > 0) Sleep(50);
+      made = CreateDirectoryW(ExtendedPath(results_).c_str(), nullptr) != FALSE;
+      error = made ? ERROR_SUCCESS : GetLastError();
+      if (error != ERROR_ACCESS_DENIED) break;
+    }
+    if (!made) {
+      return {"建不了 " + Utf8(results_) + "（错误 " + Decimal(error) + "）",
+              error == ERROR_ACCESS_DENIED ? kStaleResults : kNowhereToWrite};
+    }
     CreateDirectoryW(ExtendedPath(results_ + L"artifacts\\").c_str(), nullptr);
     SetEnvironmentVariableW(L"NETWORKSWITCHER_ARTIFACTS", (results_ + L"artifacts\\").c_str());
     const std::wstring probe = results_ + L"000.log";
@@ -446,8 +479,8 @@ class Runner {
   }
 
   static constexpr char kStaleResults[] =
-      "请关掉打开着测试报告或 test-results 里文件的程序（例如记事本）再运行，或者把测试包解压到"
-      "一个新的文件夹里。";
+      "请关掉打开着测试报告或 test-results 里文件的程序（例如记事本、显示这个文件夹的资源管理器窗口）"
+      "再运行，或者把测试包解压到一个新的文件夹里。";
 
   // Empty when a test program takes each of the paths, as a program to
   // start or a folder to work in; otherwise the first that it cannot take.
@@ -461,19 +494,24 @@ class Runner {
     return std::string();
   }
 
-  // Before each check, in the report's place: a run that ends here, the
-  // console closed or the PC gone down, leaves this one, which cannot pass
-  // for a finished run's and says where it stopped.
+  // Before the listing (k past the checks) and before each check, in the
+  // report's place: a run that ends here, the console closed or the PC gone
+  // down, leaves this one, which cannot pass for a finished run's and says
+  // where it stopped.
   void WriteUnfinishedReport(std::size_t k) {
     std::string report = "\xEF\xBB\xBF";
     const auto line = [&](const std::string& text) { report += text + "\r\n"; };
     line("NetworkSwitcher " NETWORKSWITCHER_VERSION " 测试报告（未完成）");
     line("");
+    const std::string stopped =
+        k >= checks_.size()
+            ? std::string("它停在列出检查的时候，还没有做任何检查。")
+            : "它停在第 " + Decimal(static_cast<unsigned long>(k + 1)) + " 项（共 " +
+                  Decimal(static_cast<unsigned long>(checks_.size())) + " 项）：" +
+                  checks_[k].name + "，之前各项的结果在 test-results 文件夹里。";
     line("这次运行开始于 " + started_ + "，没有结束：控制台窗口被关闭了，运行被中断了，或者电脑"
-         "关机了。它停在第 " + Decimal(static_cast<unsigned long>(k + 1)) + " 项（共 " +
-         Decimal(static_cast<unsigned long>(checks_.size())) + " 项）：" + checks_[k].name +
-         "，之前各项的结果在 test-results 文件夹里。");
-    if (IsSwitchTest(checks_[k])) {
+         "关机了。" + stopped);
+    if (k < checks_.size() && IsSwitchTest(checks_[k])) {
       line("！！！请注意：停下时正在做切换测试，网络连接可能没有恢复原样。请打开 test-results\\" +
            Utf8(Stem(k)) + ".notice.txt，照里面写的把两个连接改回测试前的状态。");
     }
@@ -481,7 +519,7 @@ class Runner {
     line("");
     line("== 这台电脑");
     for (const std::string& fact : facts_) line(fact);
-    const std::string unwritten = Written(root_ + Wide(kReportName), report);
+    const std::string unwritten = ReplacedWhole(root_ + Wide(kReportName), report);
     if (!unwritten.empty() && reportProblem_.empty()) reportProblem_ = unwritten;
   }
 
@@ -701,7 +739,8 @@ class Runner {
                           Decimal(skipped) + " 项跳过";
     if (interrupted) summary += "；运行被中断，" + Decimal(notRun) + " 项未运行";
     const std::wstring reportPath = root_ + Wide(kReportName);
-    std::string unwritten = Written(reportPath, Report(summary, notices));
+    std::string unwritten = ReplacedWhole(reportPath, Report(summary, notices));
+    InterlockedExchange(&reported, 1);
     // A report that could be written at the end after one that could not
     // earlier still says all.
     if (!unwritten.empty() && !reportProblem_.empty()) unwritten = reportProblem_;
