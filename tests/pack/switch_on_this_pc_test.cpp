@@ -118,6 +118,26 @@ class Restorer {
   Restorer(const Restorer&) = delete;
   Restorer& operator=(const Restorer&) = delete;
 
+  // While it lives, the program under test is ended before the console's
+  // handler puts the connections back: a switch it is in the middle of would
+  // otherwise go on turning a connection on or off under the restore. (At
+  // the test's end the program has gone before the restore.)
+  class EndingFirst {
+   public:
+    EndingFirst(Restorer* restorer, const StartedProgram* program) : restorer_(restorer) {
+      InterlockedExchangePointer(reinterpret_cast<PVOID volatile*>(&restorer_->program_),
+                                 const_cast<StartedProgram*>(program));
+    }
+    ~EndingFirst() {
+      InterlockedExchangePointer(reinterpret_cast<PVOID volatile*>(&restorer_->program_), nullptr);
+    }
+    EndingFirst(const EndingFirst&) = delete;
+    EndingFirst& operator=(const EndingFirst&) = delete;
+
+   private:
+    Restorer* restorer_;
+  };
+
   // The states read afterwards, or an empty table where the other caller
   // restored them.
   std::vector<InterfaceRow> Restore() {
@@ -155,12 +175,18 @@ class Restorer {
   static BOOL WINAPI OnConsoleEvent(DWORD event) {
     if (active_ != nullptr) {
       RecordEvidence("console event " + std::to_string(event) + ": the handler puts them back");
+      const StartedProgram* program = active_->program_;
+      if (program != nullptr) {
+        program->Stop();
+        RecordEvidence("the program was ended first");
+      }
       active_->Restore();
     }
     return FALSE;
   }
 
   static Restorer* active_;
+  StartedProgram* volatile program_ = nullptr;
   std::vector<Connection> connections_;
   const std::string noticeBefore_;
   volatile LONG done_ = 0;
@@ -267,6 +293,7 @@ TEST(SwitchOnThisPc, BothWaysWithRealClicksAndBackAsItWas) {
 
   Restorer restorer({intranet, extranet});
   StartedProgram program(installed.CommandLine(), "");
+  const Restorer::EndingFirst endingFirst(&restorer, &program);
   ASSERT_TRUE(program.Started());
   const MainControls main = MainWindowOf(program);
   ASSERT_NE(main.window, nullptr);

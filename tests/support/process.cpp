@@ -128,6 +128,26 @@ StartedProgram::~StartedProgram() {
   if (Started()) EndTree(&tree_, kEndingMs);
 }
 
+void StartedProgram::Stop() const {
+  if (!Started()) return;
+  if (tree_.jobHolds) {
+    TerminateJobObject(tree_.job.Get(), 1);
+  } else {
+    TerminateProcess(Process(), 1);
+  }
+  // Windows ends them after the call has returned.
+  WaitForSingleObject(Process(), 10000);
+  for (int attempt = 0; tree_.jobHolds && attempt < 100; ++attempt) {
+    JOBOBJECT_BASIC_ACCOUNTING_INFORMATION accounting = {};
+    if (!QueryInformationJobObject(tree_.job.Get(), JobObjectBasicAccountingInformation,
+                                   &accounting, sizeof accounting, nullptr) ||
+        accounting.ActiveProcesses == 0) {
+      break;
+    }
+    Sleep(50);
+  }
+}
+
 DWORD StartedProgram::WaitForExit(DWORD timeoutMs) {
   if (!Started() || WaitForSingleObject(Process(), timeoutMs) != WAIT_OBJECT_0) {
     return STILL_ACTIVE;

@@ -61,6 +61,12 @@ class StartedProgram {
   HANDLE Process() const { return TreeRoot(tree_); }
   // The exit code, or STILL_ACTIVE when it has not ended within the time.
   DWORD WaitForExit(DWORD timeoutMs);
+  // Ends it and what it started at once, and waits a little for it to be
+  // gone; callable from another thread (a console handler's, while the
+  // test's own thread waits on a window): it touches nothing but the job
+  // and the program's process. Where no job holds the tree, only the program
+  // itself is ended here; the rest goes when the StartedProgram does.
+  void Stop() const;
   // How many processes have run in its job so far, itself and every process
   // it started, ended ones too. kUncountedProcesses where no job of its own
   // holds it: on Windows 7 in a job of someone else's that forbids breaking
