@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "evidence.h"
 #include "platform/message_dispatch.h"
 #include "platform/scoped_handle.h"
 #include "screenshot.h"
@@ -46,14 +47,6 @@ struct WindowTraits {
 };
 using ScopedWindow = Scoped<WindowTraits>;
 
-std::wstring WideOf(const std::string& text) {
-  std::wstring wide(text.size(), L'\0');
-  wide.resize(static_cast<std::size_t>(
-      MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), wide.data(),
-                          static_cast<int>(wide.size()))));
-  return wide;
-}
-
 // A window of its own for the trip, message-only and never shown: what a
 // control of the program makes of the text, the same window manager makes of
 // it here.
@@ -74,7 +67,7 @@ std::string AsAWindowGivesItBack(const std::string& text) {
 }
 
 std::wstring AsAWindowHoldsIt(const std::string& text) {
-  if (GetACP() == kChineseCodePage) return WideOf(text);
+  if (GetACP() == kChineseCodePage) return WideOf(text, CP_ACP);
   const ScopedWindow window = WindowHolding(text);
   if (!window) return std::wstring();
   std::vector<wchar_t> held(static_cast<std::size_t>(GetWindowTextLengthW(window.Get())) + 2);
@@ -84,7 +77,7 @@ std::wstring AsAWindowHoldsIt(const std::string& text) {
 
 std::string AsTheCodePageGivesItBack(const std::string& text) {
   if (GetACP() == kChineseCodePage) return text;
-  const std::wstring wide = WideOf(text);
+  const std::wstring wide = WideOf(text, CP_ACP);
   std::string back(wide.size() * 4, '\0');
   back.resize(static_cast<std::size_t>(
       WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), back.data(),
