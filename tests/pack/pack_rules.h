@@ -27,10 +27,10 @@ bool IsWellFormedUtf8(const std::string& bytes);
 // The test programs write their own words in GBK and what the pack's texts
 // hand them in UTF-8: Chinese, and Latin letters such as those of a title
 // read in code page 1252. A line is read as UTF-8 when it is well-formed
-// UTF-8 whose every character is of those scripts. Many a GBK pair is a
-// well-formed two-byte character (一 is D2 BB, U+04BB), but of Cyrillic,
-// Greek, Hebrew or Arabic, which no line of ours holds; a pair that reads as
-// a Latin letter (茅 is C3 A9, é) is read as the letter.
+// UTF-8 whose every character is of those scripts. Many a GBK pair is also
+// a well-formed two-byte UTF-8 character (一 is D2 BB, U+04BB), but one of
+// Cyrillic, Greek, Hebrew or Arabic, which no line of ours holds. A pair
+// that reads as a Latin letter (茅 is C3 A9, é) is read as the letter.
 bool ReadsAsUtf8(const std::string& line);
 
 // The form of a full path that Windows' file functions take past MAX_PATH:

@@ -3,11 +3,13 @@
 // each one's result as it comes, and writes the report 测试报告.txt (UTF-8
 // with a byte-order mark, which Notepad reads on any Windows) and each
 // test's XML result, output and evidence in test-results. It reads the
-// registry and changes nothing outside the pack's folder and %TEMP%. Exits
-// with 1 when a check failed, a file could not be written, the run was
-// broken off or could not begin, 2 when another run holds the folder (then
-// 运行测试.cmd ends with 1 and no "pause": the runner has waited), 0
-// otherwise.
+// registry and changes nothing outside the pack's folder and %TEMP%.
+// Exit codes:
+//   1  a check failed, a file could not be written, or the run was broken
+//      off or could not begin;
+//   2  another run holds the folder (运行测试.cmd then ends with 1 and no
+//      "pause": the runner has waited);
+//   0  otherwise.
 //
 // Every path is UTF-16, and long (\\?\) where a file is written: the pack
 // may lie in a folder that the ANSI code page cannot spell, or deep enough
@@ -139,14 +141,15 @@ BOOL WINAPI OnConsoleEvent(DWORD event) {
 
 // A double-click gives the pack a console window of its own, which would
 // stand over the program's windows and take the keys and clicks of the
-// checks: it is minimised while they run. It stays the active window
-// (SW_SHOWMINIMIZED, not SW_MINIMIZE, which activates the next window, the
-// tester's Explorer): so the console's processes keep the foreground, which
-// Windows lets them hand on to the windows of the programs they start. The
-// checks that click make sure first that nothing else is in the way. Where
-// Windows Terminal hosts the console, the window that GetConsoleWindow gives
-// stands in for the terminal's and passes the request on where the terminal
-// can; where it did not, the tester is asked to do it by hand.
+// checks: it is minimised while they run. It stays the active window:
+// SW_SHOWMINIMIZED, not SW_MINIMIZE, which activates the next window (the
+// tester's Explorer). So the console's processes keep the foreground, and
+// Windows lets them hand it on to the windows of the programs they start.
+// The checks that click make sure first that nothing else is in the way.
+// Where Windows Terminal hosts the console, the window that GetConsoleWindow
+// gives stands in for the terminal's, and passes the request on where the
+// terminal can. Where the window did not minimise, the tester is asked to
+// do it by hand.
 void MinimiseConsole() {
   HWND console = GetConsoleWindow();
   if (console == nullptr) return;
@@ -434,10 +437,11 @@ class Runner {
     return kRefusedAndShown;
   }
 
-  // Nothing of an earlier run goes before this one knows it can write: a
-  // folder that cannot be written keeps its results as they were. Then no
-  // file of it may stay to pass for this run's. Empty when test-results is
-  // there, empty and writable; otherwise what to tell the tester.
+  // Nothing of an earlier run is removed before this run knows it can
+  // write: a folder that cannot be written keeps its results as they were.
+  // After that, no file of the earlier run may stay to pass for this run's.
+  // Empty when test-results is there, empty and writable; otherwise what to
+  // tell the tester.
   std::vector<std::string> PrepareResults() {
     if (ExistsAt(results_)) {
       const std::wstring probe = results_ + L"写入检查.tmp";
@@ -494,10 +498,10 @@ class Runner {
     return std::string();
   }
 
-  // Before the listing (k past the checks) and before each check, in the
-  // report's place: a run that ends here, the console closed or the PC gone
-  // down, leaves this one, which cannot pass for a finished run's and says
-  // where it stopped.
+  // Written in the report's place before the listing (k past the checks)
+  // and before each check. A run that ends there, with the console closed
+  // or the PC gone down, leaves this report: it cannot pass for a finished
+  // run's, and it says where the run stopped.
   void WriteUnfinishedReport(std::size_t k) {
     std::string report = "\xEF\xBB\xBF";
     const auto line = [&](const std::string& text) { report += text + "\r\n"; };
@@ -741,8 +745,9 @@ class Runner {
     const std::wstring reportPath = root_ + Wide(kReportName);
     std::string unwritten = ReplacedWhole(reportPath, Report(summary, notices));
     InterlockedExchange(&reported, 1);
-    // A report that could be written at the end after one that could not
-    // earlier still says all.
+    // The report written at the end says all, even where an earlier one
+    // could not be written. Only where it cannot be written either is the
+    // first problem named.
     if (!unwritten.empty() && !reportProblem_.empty()) unwritten = reportProblem_;
     Say("");
     Say("结果：" + summary + "。");

@@ -83,9 +83,9 @@ std::string LeftChanged(const Connection& connection, AdminState now) {
 }
 
 // What the tester reads where the process was ended before its restore had
-// said anything: Windows gives a console's processes about five seconds
-// after the console is closed, which two queries of netsh and two changes
-// may not fit into, and then ends them where they are.
+// said anything. Windows gives a console's processes about five seconds
+// after the console is closed, and then ends them where they are; two
+// queries of netsh and two changes may not fit into that time.
 std::string UnderWayNotice(const std::vector<Connection>& connections) {
   std::string notice = Words("切换测试进行到一半就被结束了（例如关闭了控制台窗口），"
                              "下面的连接可能没有恢复成测试前的样子：") + "\r\n";

@@ -9,21 +9,23 @@
 // Appends a line, UTF-8.
 void RecordEvidence(const std::string& utf8Line);
 
-// Appends a line, UTF-8, to what the tester must be told at the end of the
-// run and at the top of the report, whatever the results: what a check left
-// changed on the PC and how to put it right (NETWORKSWITCHER_TESTER_NOTICE).
+// Appends a line, UTF-8, to the notice (NETWORKSWITCHER_TESTER_NOTICE): what
+// a check left changed on the PC and how to put it right. The tester is told
+// it at the end of the run and at the top of the report, whatever the
+// results.
 void TellTheTester(const std::string& utf8Line);
 
 // What the notice holds so far, UTF-8, lines ending in "\r\n"; empty
 // without the runner, which keeps no notice then.
 std::string TesterNotice();
 
-// Makes the notice the text, UTF-8 lines each ending in "\r\n": for a check
-// that changes the PC, a notice of how to set it back that stands while the
-// change lasts, should the process be ended before it can say what it left,
-// and is taken back once it is undone. The old text stays whole until the
-// new one replaces it. Without the runner the text's lines are printed, as
-// TellTheTester prints them. A text that cannot be written fails the test.
+// Makes the notice the text, UTF-8 lines each ending in "\r\n". A check that
+// changes the PC sets a notice of how to set it back while the change lasts,
+// and takes it back once the change is undone: should the process be ended
+// before it can say what it left, the notice still stands. The old text
+// stays whole until the new one replaces it. Without the runner the text's
+// lines are printed, as TellTheTester prints them. A text that cannot be
+// written fails the test.
 void ReplaceTesterNotice(const std::string& utf8Text);
 
 // Bytes of the code page in UTF-8: CP_ACP for the program's texts, CP_OEMCP

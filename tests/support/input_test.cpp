@@ -64,9 +64,10 @@ bool DeliverUntil(const std::function<bool()>& condition, DWORD milliseconds) {
   }
 }
 
-// The system takes the coordinate back to a pixel scaled by the desktop's
-// size over 65536 and cut off: the pixel must come back, its first and last
-// ones too, on a desktop that begins left of or above the primary monitor.
+// The system turns the coordinate back into a pixel: it scales it by the
+// desktop's size over 65536 and cuts it off. The pixel must come back, the
+// desktop's first and last ones too, also on a desktop that begins left of
+// or above the primary monitor.
 TEST(ClickOn, TheCoordinateGivesThePixelBackOnEveryDesktop) {
   struct Desktop {
     LONG origin;

@@ -20,9 +20,10 @@ int WindowsOfThisThread();
 // windows of this thread and the highest of a batch of new handles.
 std::string Holdings();
 
-// The first thread of the process and its first look at windows take handles
-// that stay: taken once before Holdings is first compared, they are not taken
-// for what a call left behind.
+// The process's first thread and its first look at windows open handles
+// that stay open. Calling this once, before Holdings is first compared, has
+// them opened beforehand, so that they are not mistaken for what a call left
+// behind.
 void SettleHoldings();
 
 // Ends the test process with the row's name on standard error when it is

@@ -5,10 +5,10 @@
 // support assigns its children to their jobs.
 #pragma once
 
-// NETWORKSWITCHER_NESTED_JOBS=refused stands for Windows 7 in the test pack's
-// own proof and in the suite: every process of the run that reads it (the
-// pack's runner and every test program, which hand it on to what they start)
-// has its second jobs refused as Windows 7 refuses them.
+// NETWORKSWITCHER_NESTED_JOBS=refused stands for Windows 7, in the test
+// pack's own proof and in the suite. The pack's runner and every test
+// program read it, and hand it on to what they start: every process of the
+// run that reads it has its second jobs refused as Windows 7 refuses them.
 constexpr char kNestedJobsVariable[] = "NETWORKSWITCHER_NESTED_JOBS";
 constexpr char kNestedJobsRefused[] = "refused";
 

@@ -19,11 +19,13 @@ std::wstring FullPathOf(const std::wstring& path);
 
 // Whether the ANSI code page can spell the path.
 bool AnsiCanSpell(const std::wstring& path);
-// A path, of a file or folder that exists, that a program working in ANSI
-// can be given, as Windows gives one: itself where the ANSI code page can
-// spell it and it is shorter than the limit, otherwise its short (8.3) form
-// where that is; empty where neither is (the volume keeps no short names,
-// or even the short form is as long as the limit).
+// A path of a file or folder that exists, in a form that a program working
+// in ANSI can be given, as Windows gives one:
+// - the path itself, where the ANSI code page can spell it and it is shorter
+//   than the limit;
+// - otherwise its short (8.3) form, where that can be spelt and is shorter;
+// - otherwise empty: the volume keeps no short names, or even the short form
+//   is as long as the limit.
 std::wstring AnsiSpellablePath(const std::wstring& path, std::size_t limit = 32767);
 // The same in ANSI; empty likewise.
 std::string AnsiPathOf(const std::wstring& path);

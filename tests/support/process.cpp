@@ -9,11 +9,11 @@ namespace {
 
 // How long a tree ended by force may take to go.
 constexpr DWORD kEndingMs = 30000;
-// How often a tree that no job holds is looked at while its first process
-// runs, so that its grandchildren are known before their parents end; and
-// how often, once that process has ended, whether the rest has.
-constexpr DWORD kFollowingMs = 50;
-constexpr DWORD kLeftoverCheckMs = 20;
+// While the tree's first process runs, a tree that no job holds is followed
+// this often, so that its grandchildren are known before their parents end.
+constexpr DWORD kFollowTreeEveryMs = 50;
+// Once the first process has ended, this often whether the rest has.
+constexpr DWORD kLeftoverCheckEveryMs = 20;
 
 std::string ReadAvailable(HANDLE pipe) {
   DWORD available = 0;
@@ -85,7 +85,7 @@ CapturedRun RunCaptured(const std::wstring& commandLine, DWORD timeoutMs,
       run.finished = true;
       justEnded = true;
     }
-    const DWORD every = run.finished ? kLeftoverCheckMs : kFollowingMs;
+    const DWORD every = run.finished ? kLeftoverCheckEveryMs : kFollowTreeEveryMs;
     if (justEnded || now - lookedAt >= every) {
       lookedAt = now;
       if (run.finished && !TreeRunning(&tree)) break;

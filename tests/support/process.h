@@ -67,11 +67,11 @@ class StartedProgram {
   // and the program's process. Where no job holds the tree, only the program
   // itself is ended here; the rest goes when the StartedProgram does.
   void Stop() const;
-  // How many processes have run in its job so far, itself and every process
-  // it started, ended ones too. kUncountedProcesses where no job of its own
-  // holds it: on Windows 7 in a job of someone else's that forbids breaking
-  // away, or where it did not start; only a job counts the processes that
-  // have ended already.
+  // How many processes have run in its job so far: itself and every process
+  // it started, ended ones too. Only a job counts the processes that have
+  // ended already, so this is kUncountedProcesses where no job of its own
+  // holds the program: on Windows 7 inside a job of someone else's that
+  // forbids breaking away, or where the program did not start.
   DWORD ProcessesStarted() const;
 
  private:

@@ -154,9 +154,11 @@ void FollowTree(ProcessTree* tree) {
         continue;
       }
       // The members' ids are held, but a parent id names whoever had the id
-      // when the process started: an older process with the member's id
-      // before it, or, where the candidate ended after the snapshot, a new
-      // process has taken its id.
+      // when the process started. A candidate older than the member that its
+      // parent id names is not that member's child: its parent was an older
+      // process that had the id before the member. A candidate made after
+      // the snapshot is not the process that the snapshot saw: that one
+      // ended, and a new process has taken its id.
       if (CompareFileTime(&member.created, &parentCreated) < 0 ||
           CompareFileTime(&member.created, &taken) > 0) {
         continue;

@@ -30,17 +30,17 @@ inline constexpr char kNotChineseTexts[] =
     "the ANSI code page is not 936: the texts show as other characters (ProgramTexts)";
 
 // What the "A" functions give back of a text of the program. They carry its
-// GBK bytes through UTF-16 in the ANSI code page; in another code page than
-// 936 the trip there and back gives other bytes (932 reads most of them as
-// single-byte katakana, leaves out what it cannot map, and gives its own
-// code of a character that it has two codes for). A check of a text read
-// back expects the text after the same trip, so that it holds on any PC and
-// still tells one text from another; on a Chinese PC it expects the text
-// itself. A window's text is converted by the window manager, a common
-// control's by MultiByteToWideChar, and the two need not agree on bytes that
-// the code page cannot map (Wine's leave out a lone lead byte, or give the
-// code page's default character for it), so each trip is made as the text
-// made it.
+// GBK bytes through UTF-16 in the ANSI code page. In a code page other than
+// 936 the trip there and back gives other bytes. Code page 932, for one,
+// reads most of them as single-byte katakana, leaves out what it cannot map,
+// and gives its own code of a character that it has two codes for.
+// A check of a text read back expects the text after the same trip: so it
+// holds on any PC and still tells one text from another. On a Chinese PC it
+// expects the text itself.
+// A window's text is converted by the window manager, a common control's by
+// MultiByteToWideChar. The two need not agree on bytes that the code page
+// cannot map: Wine's leave out a lone lead byte, or give the code page's
+// default character for it. So each trip is made the way the text made it.
 
 // A window's text (SetWindowTextA or MessageBoxA, then GetWindowTextA or
 // WM_GETTEXT).

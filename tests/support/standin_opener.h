@@ -15,8 +15,9 @@ class StandinOpener {
   StandinOpener& operator=(const StandinOpener&) = delete;
 
   bool Made() const { return handler_.Made(); }
-  // Once something was opened: a time for a second opener too, had anything
-  // opened one.
+  // True once something was opened, false when nothing was within the time.
+  // After the first opening it waits a second more, so that a second
+  // opening, had there been one, is in the log too.
   bool WaitForAnOpening(unsigned timeoutMs = 20000) const;
   // The addresses, and the starters' executable names, a line each.
   std::string Opened() const;

@@ -66,17 +66,19 @@ class ScopedScreenDpi {
 };
 
 // Wine's debug channels for a program that a test starts with its heap
-// unchecked: Wine's heap checks fill freed blocks, so a check of the
-// program's own that reads a freed block would find it changed under them
-// alone. The seh channel stays on, for tools/wine-run to see an exception
-// that Wine ignored. (WINEDEBUG set by a test reaches its children.)
+// unchecked. Wine's heap checks fill freed blocks: a check of the program's
+// own that reads a freed block would find it changed, under those heap
+// checks alone. The seh channel stays on, for tools/wine-run to see an
+// exception that Wine ignored. (WINEDEBUG set by a test reaches its
+// children.)
 inline constexpr char kWineDebugWithoutHeapChecks[] = "-all,err+seh";
 
 // The exit code of a program that a fault in one of its window procedures
-// ended: the fault's own code, where no debugger comes at the crash. The
-// test prefixes have a just-in-time debugger that comes at every crash,
-// Wine's own (AeDebug: "winedbg --auto"; without it a crash waits for a
-// dialog). The program's fault handler hands the fault to it through
-// RaiseFailFastException, which in Wine only ends the process, with the
-// fail-fast code.
+// ended. Where no debugger comes at the crash, it is the fault's own code.
+// Under Wine it is the fail-fast code. The test prefixes have Wine's own
+// just-in-time debugger, which comes at every crash
+// (AeDebug: "winedbg --auto"; without it a crash waits for a dialog).
+// The program's fault handler hands the fault to that debugger through
+// RaiseFailFastException, and in Wine that call only ends the process, with
+// the fail-fast code.
 DWORD ExitCodeOfAFaultInAProcedure(DWORD faultCode);
