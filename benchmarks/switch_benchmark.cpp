@@ -180,8 +180,8 @@ class SecondClick {
   WNDPROC original_ = nullptr;
 };
 
-// The delay as first designed: dispatching and looking at the clock without
-// ever sleeping. Here only to show what the sleeping delay saves.
+// A delay that dispatches and looks at the clock without ever sleeping: the
+// measure of what the sleeping delay saves.
 void SpinningDelay(DWORD milliseconds) {
   const DWORD start = GetTickCount();
   for (;;) {

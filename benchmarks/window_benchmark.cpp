@@ -103,7 +103,7 @@ std::uintptr_t HighestKernelHandle() {
 // objects that the work only moved to other slots raise the highest slot of
 // new ones as well. Windows counts them (GetGuiResources); Wine answers 0,
 // but its GetObjectType takes a bare slot number for the object there, so
-// there every slot is asked.
+// under Wine every slot is asked.
 unsigned long LiveGdiObjects() {
   const DWORD counted = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
   if (counted != 0) return counted;
@@ -153,10 +153,10 @@ void Settle(DWORD milliseconds) {
 // machine can hold an object of the last round a little longer. So the line
 // says LEFT BEHIND only for objects that stay. It sees kernel handles and
 // USER objects that stay allocated, one or many, as a rise of the highest
-// slot, and GDI objects as a rise of their count; it cannot see an object
+// slot, and GDI objects as a rise of their count. It cannot see an object
 // that is left behind only until the windows' classes or the process end,
-// memory that is not a handle, or a leak that an object of the same kind
-// that was there before and has been freed hides.
+// nor memory that is not a handle. Nor can it see a leak that is hidden by
+// an object of the same kind that was there before and has been freed.
 void ReportWhatStays(const char* after, const Holdings& before) {
   Settle(500);
   Holdings now = MeasureHoldings();
@@ -213,9 +213,9 @@ int main(int argc, char** argv) {
   HWND window = CreateMainWindow(GetModuleHandleA(nullptr), owner);
   // Each settings window that appears gets its list filled and is painted
   // whole, then is closed. The first paint fills caches that stay (Wine keeps
-  // the device contexts a paint took, with their regions): painted each time,
-  // the opening before the first measurement fills them, instead of whichever
-  // later one the window happens to be painted in before it is closed.
+  // the device contexts a paint took, with their regions). Since every
+  // opening is painted, the opening before the first measurement fills them,
+  // not whichever later opening happens to be painted before it is closed.
   std::atomic<bool> stopFilling{false};
   std::atomic<int> lastRows{0};
   std::thread filler([&] {

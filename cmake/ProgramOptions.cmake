@@ -15,10 +15,10 @@ target_compile_definitions(program_options INTERFACE
 target_link_options(program_options INTERFACE -static -static-libgcc -static-libstdc++)
 
 # Windows gives a program that says it was made for Windows Vista or later
-# (subsystem version 6.0 and up) the thick frame of a resizable window even on
-# a fixed frame, and the client areas of the windows, whose controls are laid
-# out for the thin fixed frame, shrink under it. The toolchain's default, 4.0,
-# is set here so that it stays.
+# (subsystem version 6.0 and up) the thick frame of a resizable window, even
+# on a fixed frame. The client areas of the windows shrink under it, and
+# their controls are laid out for the thin fixed frame. So the subsystem
+# version is 4.0, the toolchain's default, set here so that it stays.
 target_link_options(program_options INTERFACE
   -Wl,--major-subsystem-version,4 -Wl,--minor-subsystem-version,0)
 

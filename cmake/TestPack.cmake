@@ -1,10 +1,10 @@
 # Included at the end of tests/CMakeLists.txt: the files of the test pack,
 # listed in the build folder for TestPackZip.cmake, which makes the pack's
-# ZIP in the package step. The pack holds the program (the release's bytes)
-# at its top with 运行测试.cmd and 测试说明.txt, the runner and the test
-# programs that add_project_test takes in with PACK in tests\, with the list
-# of their filters, and every fixture in fixtures\, where the tests find them
-# as in the build folder.
+# ZIP in the package step. At its top the pack holds the program (the
+# release's bytes) with 运行测试.cmd and 测试说明.txt. In tests\ it holds the
+# runner, the test programs that add_project_test takes in with PACK, and the
+# list of their filters. In fixtures\ it holds every fixture, where the tests
+# find them as in the build folder.
 get_property(packedTests GLOBAL PROPERTY NETWORKSWITCHER_PACKED_TESTS)
 set(packList "")
 set(packFiles

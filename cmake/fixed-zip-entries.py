@@ -5,20 +5,19 @@ fixed-zip-entries.py --from-list LIST ZIP EPOCH: writes a new ZIP the same
 way, of the files that LIST names: a line each, the file's path, a tab, and
 its name in the ZIP (UTF-8, "/" between folders).
 
-In both, the entries are
-in the order of their names' bytes in UTF-8, each with the time EPOCH
-(seconds since 1970, in UTC; not before 1980, the first time a ZIP can
-hold), no file attributes but the archive bit and no extra fields but the
-name's own, so no owner's user and group ids. The same files then give the
-same ZIP bytes by whomever they are packed, with the same zlib compressing
-them.
+In both, the entries are in the order of their names' bytes in UTF-8. Each
+has the time EPOCH (seconds since 1970, in UTC; not before 1980, the first
+time a ZIP can hold). Each has no file attributes but the archive bit, and
+no extra fields but the name's own, so no owner's user and group ids. The
+same files then give the same ZIP bytes by whomever they are packed, with
+the same zlib compressing them.
 
-A name is stored in GBK, without the flag that says UTF-8: Explorer of
+A name is stored in GBK, without the flag that says UTF-8. Explorer of
 Windows 7 ignores that flag and reads every name in the OEM code page, which
-is GBK (936) on Chinese Windows, as Explorer of later Windows reads a name
-without it. A name that is not plain ASCII also gets its UTF-8 form in an
-Info-ZIP Unicode Path field (0x7075), which Info-ZIP's unzip and 7-Zip read
-on any system."""
+is GBK (936) on Chinese Windows; Explorer of later Windows reads a name
+without the flag in the same way. A name that is not plain ASCII also gets
+its UTF-8 form in an Info-ZIP Unicode Path field (0x7075), which Info-ZIP's
+unzip and 7-Zip read on any system."""
 import os
 import struct
 import sys

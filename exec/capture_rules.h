@@ -11,11 +11,13 @@ const char* InterpreterFileName(unsigned long platformId);
 
 // The interpreter's prefix followed directly by the command: nothing added,
 // quoted or escaped. cmd.exe reads two settings of the registry that would
-// change the command, and its switches take precedence over both: /d, so
-// that the AutoRun commands, whose output would be taken for netsh's, do not
-// run first, and /v:off, so that delayed expansion, where it is switched on,
-// does not expand or drop the "!" of a name such as "LAN!2":
-// "cmd.exe /d /v:off /c "; command.com has neither: "command.com /c ".
+// change the command, and two switches take precedence over them:
+//  - /d, so that the AutoRun commands do not run first: their output would
+//    be taken for netsh's;
+//  - /v:off, so that delayed expansion, where it is switched on, does not
+//    expand or drop the "!" of a name such as "LAN!2".
+// The prefix is "cmd.exe /d /v:off /c "; command.com has neither setting,
+// and its prefix is "command.com /c ".
 std::string InterpreterCommandLine(unsigned long platformId, const std::string& command);
 
 // The interpreter's file in the system directory, started by its full path so

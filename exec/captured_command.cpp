@@ -80,8 +80,9 @@ bool ReadWaiting(HANDLE pipe, std::string* output) {
 
 // GetExitCodeProcess cannot tell a child that ended with 259 (STILL_ACTIVE)
 // from one that runs; the process handle, signalled at the end, can. Only an
-// answer counts: a child whose state cannot be read is still running, or the
-// loop would stop reading while netsh goes on changing the connection.
+// answer counts: a child whose state cannot be read is taken as still
+// running, or the loop would stop reading while netsh goes on changing the
+// connection.
 bool HasEnded(HANDLE process) {
   if (process == nullptr) return true;  // never started
   DWORD exitCode = STILL_ACTIVE;

@@ -50,9 +50,9 @@ bool PumpingWait(std::int32_t amount, std::int64_t unitCode) {
     if (result == WAIT_OBJECT_0) {
       // With the timer due and messages waiting, the wait reports the timer
       // (the lowest index wins, and the queue comes after the handles). What
-      // arrived meanwhile is still handled before the wait ends: otherwise a
-      // loop of millisecond waits on a busy PC, where the timer is due by
-      // the time the wait begins, would never hand its windows a message.
+      // arrived meanwhile is still handled before the wait ends. Otherwise a
+      // loop of millisecond waits on a busy PC would never hand its windows
+      // a message, since there the timer is due by the time each wait begins.
       DispatchPendingMessages();
       break;
     }

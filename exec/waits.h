@@ -8,10 +8,10 @@
 // in the queue; otherwise returns at once.
 void PumpPendingInput();
 
-// Waits amount units (see WaitUnitMultiplier) on a waitable timer, dispatching
-// messages as they arrive, and those that wait when the time is up. A
-// negative amount is a time long past: it ends at once, once those are
-// dispatched. Always true.
+// Waits amount units (see WaitUnitMultiplier) on a waitable timer. Messages
+// are dispatched as they arrive, and those still waiting when the time is up
+// are dispatched before the wait ends. A negative amount is a time long past:
+// the wait ends as soon as the waiting messages are dispatched. Always true.
 bool PumpingWait(std::int32_t amount, std::int64_t unitCode = 0);
 
 // Sleeps until a message arrives or the time has passed, without a timer

@@ -62,9 +62,9 @@ std::vector<InterfaceEntry> InterfaceEntries(const std::uint8_t* buffer, std::si
     std::memset(to, 0, length);
     if (from < size) std::memcpy(to, buffer + from, std::min(length, size - from));
   };
-  // A count past what the buffer holds would only add empty entries, and a
-  // wild one could ask for gigabytes: an entry that starts in the buffer is
-  // the last there can be.
+  // Only the entries that start in the buffer are made: a count past what the
+  // buffer holds would only add empty entries, and a wild one could ask for
+  // gigabytes.
   const std::size_t present = (size - 4 + kEntrySize - 1) / kEntrySize;
   entries.resize(std::min(static_cast<std::size_t>(count), present));
   for (std::size_t k = 0; k < entries.size(); ++k) {

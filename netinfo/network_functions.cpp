@@ -4,7 +4,9 @@
 
 namespace {
 
-// Adapters and interfaces; the library names are the ones each is known by.
+// The functions of adapters and interfaces. Each names its library in the
+// spelling it is known by, which is also the name a failed binding's error
+// box shows.
 DWORD WINAPI BoundGetAdaptersInfo(PIP_ADAPTER_INFO adapters, PULONG size) {
   static BoundFunction<decltype(GetAdaptersInfo)> function{"IPHlpApi", "GetAdaptersInfo"};
   return function(adapters, size);

@@ -30,11 +30,11 @@ RaiseFailFast* FailFastFunction() {
 // What the system's last handler does with an exception that nobody handles:
 // Windows Error Reporting, then the end, with the exception's code as the
 // exit code. A debugger gets the exception itself, as unhandled (second
-// chance): one that was there already, for which the filter does nothing,
-// and one that came while the filter ran (Windows' just-in-time debugging
-// starts the AeDebug debugger, or the error box's 调试 button does, and the
-// filter returns once it has attached). Ended instead, the process would
-// leave that debugger with nothing but its end.
+// chance). That goes for a debugger that was there already, for which the
+// filter does nothing. It goes too for one that came while the filter ran:
+// Windows' just-in-time debugging starts the AeDebug debugger, or the error
+// box's 调试 button does, and the filter returns once it has attached. Were
+// the process only terminated, that debugger would see nothing but its end.
 [[noreturn]] void EndAsUnhandled(EXCEPTION_RECORD* record, CONTEXT* context) {
   EXCEPTION_POINTERS pointers = {record, context};
   UnhandledExceptionFilter(&pointers);

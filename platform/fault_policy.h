@@ -2,11 +2,12 @@
 // crash ends a program, and never goes on with half-done state.
 //
 // Windows may swallow an exception raised in a window procedure that it
-// called back from inside a system call (DestroyWindow sends WM_NCDESTROY,
-// CreateWindowEx sends WM_CREATE, a message sent from another thread arrives
-// inside GetMessage): 64-bit Windows does so for a 32-bit program unless the
-// process asks otherwise, and Wine always does. The program would then go on
-// after the callback as if the procedure had returned.
+// calls back from inside a system call: DestroyWindow sends WM_NCDESTROY,
+// CreateWindowEx sends WM_CREATE, and a message sent from another thread
+// arrives inside GetMessage. 64-bit Windows swallows such an exception for a
+// 32-bit program unless the process asks otherwise, and Wine always does.
+// The program would then go on after the callback as if the procedure had
+// returned.
 #pragma once
 
 #include <windows.h>
@@ -14,25 +15,25 @@
 inline constexpr DWORD kStatusFailFastException = 0xC0000602;  // STATUS_FAIL_FAST_EXCEPTION
 
 // At start-up, before any window: where Windows has the process's policy for
-// exceptions in callbacks (64-bit Windows 7 SP1 and later), callbacks no
-// longer filter them. False where the system has no such policy.
+// exceptions in callbacks (64-bit Windows 7 SP1 and later), sets it so that
+// callbacks do not filter them. False where the system has no such policy.
 bool StopFilteringCallbackExceptions();
 
 // At start-up: a C++ exception that nothing catches ends the program at
 // once, as its other faults do, with the code kStatusFailFastException. The
 // standard library throws (std::bad_alloc, std::length_error,
-// std::out_of_range), and an exception thrown under a window procedure cannot
-// be unwound through the system's frames that called the procedure: the
-// runtime calls std::terminate there, whose abort would exit with 3, and may
-// first show a box of its own from inside the broken procedure.
+// std::out_of_range). An exception thrown under a window procedure cannot be
+// unwound through the system's frames that called the procedure, so the
+// runtime calls std::terminate there. Its default, abort, would exit with 3,
+// and may first show a box of its own from inside the broken procedure.
 void EndAtOnceOnUncaughtExceptions();
 
 // Calls the window procedure with an exception handler of its own on the
-// frame: an exception raised in the procedure, or in anything it calls, that
-// nothing deeper handles ends the process with the exception's code, as an
-// unhandled exception ends it outside a callback, before any handler further
-// out could swallow it. Exceptions that a deeper handler takes (lstrlenA's
-// own for a bad pointer, say) stay theirs.
+// frame. An exception raised in the procedure, or in anything it calls, that
+// nothing deeper handles ends the process with the exception's code. The
+// process ends as an unhandled exception would end it outside a callback,
+// before any handler further out could swallow the exception. Exceptions that
+// a deeper handler takes (lstrlenA's own for a bad pointer, say) stay theirs.
 LRESULT CallEndingOnFault(WNDPROC procedure, HWND window, UINT message, WPARAM wParam,
                           LPARAM lParam);
 

@@ -30,7 +30,7 @@ unsigned BindingGeneration();
 // BindFunction binds it, for the replacement to pass calls on to; like every
 // bound address it is stale after FreeBoundLibraries. Only binding consults
 // the replacement, never a call: a BoundFunction finds out through
-// BindingGeneration, so the program's calls cost what they cost without it.
+// BindingGeneration, so the seam adds nothing to the program's calls.
 void* ReplaceBoundFunction(const char* library, const char* function, void* replacement);
 // The same for a function that FindBoundFunction finds: null where the system
 // has none. A null replacement stands for a system without the function.

@@ -22,9 +22,10 @@ LibrarySearch NarrowLibrarySearch() {
   if (setDefault != nullptr && setDefault(kSearchSystem32)) {
     return LibrarySearch::SystemDirectoryOnly;
   }
-  // Any folder given here takes the current folder's place in the search;
-  // the system directory adds nothing new there. Windows documents an empty
-  // folder to do the same, which Wine takes as no folder at all.
+  // Any folder given here takes the current folder's place in the search,
+  // and the system directory adds nothing new there. Windows documents that
+  // an empty folder takes the current one out too, but Wine takes it as no
+  // folder at all, so it is given only where the system directory is unknown.
   wchar_t system[MAX_PATH] = {};
   const UINT length = GetSystemDirectoryW(system, MAX_PATH);
   auto* setDirectory =
@@ -36,10 +37,11 @@ LibrarySearch NarrowLibrarySearch() {
 }
 
 unsigned long SystemLibraryLoadFlags() {
-  // The search flags come with the same update as SetDefaultDllDirectories;
-  // LoadLibraryEx refuses them where it is missing. AddDllDirectory is the
-  // function that Windows documents to tell; looked up in kernel32 as it is
-  // loaded, not bound, since binding loads libraries with these flags.
+  // The search flags come with the same update as SetDefaultDllDirectories,
+  // and LoadLibraryEx refuses them where that update is missing. Windows
+  // documents AddDllDirectory as the function whose presence tells. It is
+  // looked up in the kernel32 the process has loaded, not bound, since
+  // binding loads libraries with these flags.
   const bool searchFlagsKnown =
       GetProcAddress(GetModuleHandleA("kernel32.dll"), "AddDllDirectory") != nullptr;
   return searchFlagsKnown ? kSearchSystem32 : LOAD_WITH_ALTERED_SEARCH_PATH;

@@ -3,8 +3,8 @@
 // the common controls, OLE and the input method load further libraries by
 // name long after start-up). Windows looks first in the program's folder and
 // last in the current one, so a DLL left in a download folder, or in a folder
-// that others can write to, would run with the program's rights, which are
-// an administrator's for a switch.
+// that others can write to, would run with the program's rights. For a
+// switch, those are an administrator's.
 #pragma once
 
 enum class LibrarySearch {

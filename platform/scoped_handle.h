@@ -71,7 +71,7 @@ struct MemoryDcTraits {
   static bool IsValid(HDC dc) { return dc != nullptr; }
   static void Close(HDC dc) { DeleteDC(dc); }
 };
-using ScopedDc = Scoped<MemoryDcTraits>;
+using ScopedMemoryDc = Scoped<MemoryDcTraits>;
 
 // The screen's device context of GetDC(nullptr).
 struct ScreenDcTraits {

@@ -14,10 +14,10 @@ namespace {
 
 constexpr int kDelayBetweenCommands = 2000;
 
-// The switch that is running its steps, and the direction of the newest click
-// on a switch button. It belongs to the process, not to a window: the
-// connections are the PC's, and whoever asks for a change, no two commands may
-// change them at once.
+// The switch that is running its steps, with the direction of the newest
+// click on a switch button. At most one runs in the process, not one per
+// window: the connections are the PC's, and no two commands may change them
+// at once, whoever asks for the change.
 struct RunningSwitch {
   SwitchDirection wanted;
 };

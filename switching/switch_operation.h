@@ -35,10 +35,11 @@ class SwitchView {
 // Called again while a switch runs (a click handled inside one of its
 // waits), it only tells the running switch the newest direction and returns;
 // the running switch goes on reporting through the view it started with.
-// The running switch goes on when that is its own direction; otherwise, as
-// soon as its command has ended or at once in its delay, it drops what is left
-// of its steps unreported and starts over in the newest direction. So one
-// command runs at a time, and the last click decides which network is on.
+// When the newest direction is its own, the running switch goes on.
+// Otherwise it drops what is left of its steps unreported and starts over in
+// the newest direction: as soon as its command has ended, or at once when it
+// is in its delay. So one command runs at a time, and the last click decides
+// which network is on.
 void SwitchNetwork(SwitchDirection direction, SwitchView& view);
 
 // Waits the time while dispatching every message as it arrives, sleeping in

@@ -43,10 +43,10 @@ HFONT WindowFont();
 void KeepFocusAcrossActivation(HWND window, bool active, HWND* remembered);
 
 // The push button of the window that has the focus and takes clicks; null
-// for none. Enter presses it, as in a dialog: the dialog keys say IDOK for
-// Enter unless that button is the default one, and a focus that the
-// program moved (or that came with the activation) leaves the default
-// where it was.
+// for none. Enter presses it, as in a dialog. The dialog keys cannot be left
+// to do that: for Enter they say IDOK unless that button is the default
+// one, and a focus that the program moved (or that came with the
+// activation) leaves the default where it was.
 HWND FocusedPushButton(HWND window);
 
 // Sends the message on to each control of the window. A top-level window

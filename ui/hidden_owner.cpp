@@ -6,7 +6,6 @@ namespace {
 
 constexpr char kHiddenOwnerClass[] = "MelvorinHiddenOwner";
 
-// It handles nothing of its own.
 LRESULT CALLBACK HiddenOwnerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   return DefWindowProcA(window, message, wParam, lParam);
 }

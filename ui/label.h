@@ -1,9 +1,9 @@
 // The settings window's labels. Each is a Static control, so that Windows
 // and screen readers take it for the label of the edit box after it and
-// name the box by its text; drawn here as the layout has it: on one line,
-// left-aligned and vertically centred, without prefix characters, in the
-// system's button-text colour on the button face (black on grey, but for
-// the contrast themes, whose colours stay readable on each other).
+// name the box by its text. It is drawn here as the layout has it: on one
+// line, left-aligned and vertically centred, without prefix characters. Its
+// colours are the system's button text on the button face: black on grey,
+// but for the contrast themes, whose colours stay readable on each other.
 #pragma once
 
 #include <windows.h>

@@ -25,8 +25,8 @@ constexpr int kOuterWidth = 226;
 constexpr int kOuterHeight = 156;
 constexpr DWORD kButtonStyle = WS_TABSTOP | BS_PUSHBUTTON | BS_CENTER | BS_VCENTER;
 
-// 内网, 外网, 按钮1, 图片框1, 状态条1. The status bar sits along the bottom
-// edge at its own height whatever its rectangle says.
+// The status bar sits along the bottom edge at its own height whatever its
+// rectangle says.
 constexpr ControlDescription kControls[] = {
     {"内网", "BUTTON", kIntranetButtonId, 2, 1, 72, 32, "使用内网", kButtonStyle, 0},
     {"外网", "BUTTON", kExtranetButtonId, 74, 1, 72, 32, "使用外网", kButtonStyle, 0},
@@ -46,7 +46,7 @@ struct MainWindowState : WindowLifetime {
 };
 
 // What a switch reports through, while it holds the window's state. The
-// window may be closed during the switch's waits: then it does nothing.
+// window may be closed during the switch's waits: then the view does nothing.
 class MainSwitchView : public SwitchView {
  public:
   explicit MainSwitchView(MainWindowState* state) : state_(state) {}

@@ -14,7 +14,7 @@ struct PictureBoxState {
   int pictureWidth = 0;
   int pictureHeight = 0;
   ScopedGdiObject<HBITMAP> bitmap;  // the banner already blended onto the button face
-  HFONT font = nullptr;             // the window's, kept for those who ask; nothing is written
+  HFONT font = nullptr;             // the window's, for WM_GETFONT; the box draws no text
 };
 
 PictureBoxState* StateOf(HWND box) {
@@ -37,7 +37,7 @@ void OnNcDestroy(HWND box) {
 }
 
 void DrawPicture(HDC target, const RECT& client, const PictureBoxState& state) {
-  ScopedDc source(CreateCompatibleDC(target));
+  ScopedMemoryDc source(CreateCompatibleDC(target));
   HGDIOBJ earlier = SelectObject(source.Get(), state.bitmap.Get());
   const PicturePlace place =
       FitPicture(client.right, client.bottom, state.pictureWidth, state.pictureHeight);

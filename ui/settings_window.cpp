@@ -31,7 +31,6 @@ constexpr DWORD kEditStyle = WS_TABSTOP | WS_BORDER | ES_LEFT | ES_AUTOHSCROLL;
 constexpr DWORD kListStyle =
     WS_TABSTOP | WS_BORDER | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS;
 
-// 超级列表框1, 按钮1, 按钮2, 按钮3, 标签1, 编辑框1, 标签2, 编辑框2, 图片框1.
 constexpr ControlDescription kControls[] = {
     // The list shows no caption; a screen reader names the list by it.
     {"超级列表框1", WC_LISTVIEWA, kAdapterListId, 8, 8, 216, 248, "网卡列表", kListStyle, 0},
@@ -77,9 +76,9 @@ struct DisabledWindow {
 struct SettingsWindowState : WindowLifetime {
   int dpi = kLayoutDpi;  // the screen's when the window was made; its layout is scaled to it
   ScopedGdiObject<HFONT> listFont;
-  std::vector<DisabledWindow> disabled;  // given their states back when it goes
-  HWND focus = nullptr;                  // the control that had the focus when it was left
-  HWND opener = nullptr;                 // the window that was active when it was opened
+  std::vector<DisabledWindow> disabled;  // given their states back when this window goes
+  HWND focus = nullptr;                  // the control that had the focus when this window was left
+  HWND opener = nullptr;                 // the window that was active when this one was opened
 
   HWND Control(int id) const { return GetDlgItem(window, id); }
 };
@@ -147,15 +146,17 @@ void TakeClickedRow(SettingsWindowState* state) {
 // A task-modal box without an owner disables the thread's windows and is
 // gone before it enables them again, so Windows finds no window of the
 // program to give the activation back to, and the next keys would go to
-// another program. The settings window takes it back here, with the focus
-// where it was. False when the window was closed while the box was up.
+// another program. The settings window takes the activation back here, with
+// the focus where it was. False when the window was closed while the box was
+// up.
 bool ShowTaskModalBox(SettingsWindowState* state, const char* text, const char* title,
                       UINT icon) {
   KeepFocusAcrossActivation(state->window, false, &state->focus);
   MessageBoxA(nullptr, text, title, MB_OK | MB_TASKMODAL | icon);
   if (state->Gone()) return false;
   SetForegroundWindow(state->window);
-  // Already active again, it has had no activation to give the focus back on.
+  // A window that is already active again had no activation that gave the
+  // focus back: it is given back here.
   if (GetActiveWindow() == state->window) {
     KeepFocusAcrossActivation(state->window, true, &state->focus);
   }
@@ -228,9 +229,10 @@ void GiveBackEnabledStates(SettingsWindowState* state) {
 }
 
 // Left to itself, Windows gives the activation to the next window in z-order
-// (the owner is never shown), another program's if the user went there and
-// came back in between: the window that opened the settings takes it back
-// instead, enabled again first. (Wine picks the main window either way.)
+// (the owner is never shown): another program's, if the user went there and
+// came back in between. So the window that opened the settings takes the
+// activation instead, once it is enabled again. (Wine picks the main window
+// either way.)
 void OnClose(SettingsWindowState* state) {
   GiveBackEnabledStates(state);
   if (GetActiveWindow() == state->window && IsWindow(state->opener) &&
@@ -240,7 +242,8 @@ void OnClose(SettingsWindowState* state) {
   DestroyWindow(state->window);
 }
 
-// Also when it goes without being closed: with its owner, or at the end.
+// Also when the window goes without being closed: with its owner, or at the
+// end.
 void OnDestroy(SettingsWindowState* state) {
   GiveBackEnabledStates(state);
   if (state->ownedByWindow) QuitAfterLastProgramWindow(state->window);

@@ -28,13 +28,14 @@ void MoveToProgramFolder() {
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   // Before anything allocates: a C++ exception that escapes a handler ends
-  // the program at once. Before any window: so does a fault in a handler,
-  // whichever callback it happens in (each window procedure runs under the
-  // program's fault handler too, for systems without this policy).
+  // the program at once.
   EndAtOnceOnUncaughtExceptions();
   // Before anything loads a library by name: none may come from the folder
   // that the program was unpacked in, which may be a download folder.
   NarrowLibrarySearch();
+  // Before any window: a fault in a handler ends the program too, whichever
+  // callback it happens in (each window procedure runs under the program's
+  // fault handler as well, for systems without this policy).
   StopFilteringCallbackExceptions();
   OleInitialize(nullptr);
   MoveToProgramFolder();
@@ -47,8 +48,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   const int exitCode = RunMessageLoop();
   DestroyWindow(hiddenOwner);
   OleUninitialize();
-  // After COM has let go: once a page was opened, it may hold objects of the
-  // shell, which was loaded by name.
+  // After COM has let go: once a page was opened, COM may hold objects of
+  // the shell, which was loaded by name.
   FreeBoundLibraries();
   return exitCode;
 }

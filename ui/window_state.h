@@ -17,10 +17,11 @@
 // the window's controls or anything else of the state besides.
 //
 // A state that ends is poisoned first, and every hold checks at its end
-// that its state is not: a state freed while a handler still held it ends
-// the program at once (FailFast), instead of letting the handler go on
-// through freed memory. Not with an exception: the hold often ends inside a
-// callback (WM_NCDESTROY from DestroyWindow), where Windows may swallow one.
+// that its state is not poisoned. So a state freed while a handler still
+// held it ends the program at once (FailFast), instead of letting the
+// handler go on through freed memory. Not with an exception: the hold often
+// ends inside a callback (WM_NCDESTROY from DestroyWindow), where Windows may
+// swallow one.
 #pragma once
 
 #include <windows.h>
@@ -75,8 +76,8 @@ inline void DetachWindowState(HWND window, WindowLifetime* state) {
   state->window = nullptr;
 }
 
-// Holds the state of a window for as long as it lives; null when the window
-// has none (before WM_NCCREATE, after WM_NCDESTROY).
+// Holds the state of a window for as long as the hold lives. Get() is null
+// when the window has no state (before WM_NCCREATE, after WM_NCDESTROY).
 template <typename State>
 class StateInUse {
  public:

@@ -7,7 +7,7 @@
 DrawingCanvas::DrawingCanvas(int width, int height) : width_(width), height_(height) {
   if (width <= 0 || height <= 0) return;
   const ScopedScreenDc screen(GetDC(nullptr));
-  memory_ = ScopedDc(CreateCompatibleDC(screen.Get()));
+  memory_ = ScopedMemoryDc(CreateCompatibleDC(screen.Get()));
   BITMAPINFO format = {};
   format.bmiHeader.biSize = sizeof format.bmiHeader;
   format.bmiHeader.biWidth = width;

@@ -24,7 +24,7 @@ class DrawingCanvas {
  private:
   int width_;
   int height_;
-  ScopedDc memory_;
+  ScopedMemoryDc memory_;
   ScopedGdiObject<HBITMAP> bitmap_;
   void* bits_ = nullptr;
   HGDIOBJ earlier_ = nullptr;  // the memory DC's own bitmap, put back at the end

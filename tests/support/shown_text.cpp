@@ -87,7 +87,7 @@ std::string AsTheCodePageGivesItBack(const std::string& text) {
 
 int AdvanceOf(HFONT font, const std::string& text) {
   const ScopedScreenDc screen(GetDC(nullptr));
-  const ScopedDc memory(CreateCompatibleDC(screen.Get()));
+  const ScopedMemoryDc memory(CreateCompatibleDC(screen.Get()));
   HGDIOBJ earlier = SelectObject(memory.Get(), font);
   SIZE size = {};
   GetTextExtentPoint32A(memory.Get(), text.c_str(), static_cast<int>(text.size()), &size);
