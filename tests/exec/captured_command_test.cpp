@@ -82,8 +82,9 @@ TEST_F(CapturedCommand, ReturnsEmptyWhenTheInterpreterCannotStart) {
 
 // cmd.exe runs the AutoRun commands of the registry before the command
 // unless told not to (/d), and anything they print would make netsh's answer
-// look like a failure; where the registry switches delayed expansion on, it
-// expands or drops every "!" of the command unless told not to (/v:off).
+// look like a failure. Where the registry switches delayed expansion on,
+// cmd.exe expands or drops every "!" of the command unless told not to
+// (/v:off).
 // Wine's cmd.exe reads neither setting, so the line itself is what can be
 // checked here. The interpreter works in the system directory, where the
 // system's netsh is the first that it finds.
@@ -107,8 +108,9 @@ bool SameFile(const std::string& first, const std::string& second) {
 }
 
 // Under 64-bit Windows the system directory that a 32-bit program sees,
-// system32, is SysWOW64 in truth, and the interpreter's file says so: it is
-// the file of the program's own view of its system directory all the same.
+// system32, is SysWOW64 in truth, and the path of the interpreter's file says
+// so. The file is the cmd.exe of the program's own view of its system
+// directory all the same.
 TEST_F(CapturedCommand, TheInterpreterIsTheCmdOfTheSystemDirectoryTheProgramSees) {
   std::string image = NetshDoing("parentimage");
   ASSERT_GE(image.size(), 2u);

@@ -16,8 +16,7 @@
 
 namespace {
 
-// A window on the screen that notes when it was last painted and when it
-// answered a message sent to it.
+// A window on the screen that notes when it was last painted.
 class NotingWindow {
  public:
   NotingWindow() {
@@ -55,9 +54,9 @@ class NotingWindow {
   HWND window_ = nullptr;
 };
 
-// What waits in the queue when the wait ends is handled, also when the time
-// is up as the wait begins: the timer is then signalled before anything is
-// dispatched, as it is for a millisecond's wait on a busy PC. A time long
+// What waits in the queue when the wait ends is handled. So it is when the
+// time is up as the wait begins: the timer is then signalled before anything
+// is dispatched, as it is for a millisecond's wait on a busy PC. A time long
 // past (a negative amount) and none at all show that on any PC.
 TEST(PumpingWait, DispatchesWhatArrivesWhileItWaits) {
   for (std::int32_t amount : {1, 0, -1}) {
@@ -100,7 +99,8 @@ TEST(PumpingWait, WakesForPaintsAndSentMessagesWhileASilentCommandRuns) {
     Sleep(10);
   }
   other.join();
-  // The command ran three seconds: both came long before its end.
+  // The command ran three seconds: the paint and the answer both came long
+  // before its end.
   EXPECT_GE(window.paintedAt, invalidatedAt);
   EXPECT_LT(window.paintedAt + 1000, endedAt);
   EXPECT_LT(answeredAt + 1000, endedAt);

@@ -1,7 +1,7 @@
 // The program run as administrator from the folder its ZIP was unpacked in,
-// a download folder that anybody may have left files in: nothing that it
-// loads comes from there, and a browser that it opens does not get its
-// rights.
+// a download folder that anybody may have left files in. Nothing that the
+// program loads comes from there, and a browser that it opens does not get
+// its rights.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -73,11 +73,11 @@ TEST(Program, LoadsALibraryByItsBareNameFromTheSystemDirectoryOnly) {
 }
 
 // A press on the banner. Run as administrator, the program must not start
-// the browser with its rights: the desktop's shell starts it, with the
-// user's own, also while a switch runs. Run with a standard user's rights,
-// it opens the address itself, as it always did. Wine gives every process
-// an administrator's elevated token, as "以管理员身份运行" gives the program on
-// a PC; its limited half stands for the standard user.
+// the browser with its rights: the desktop's shell starts the browser, with
+// the user's own rights, also while a switch runs. Run with a standard
+// user's rights, the program opens the address itself. Wine gives every
+// process an administrator's elevated token, as "以管理员身份运行" gives the
+// program on a PC; the token's limited half stands for the standard user.
 struct BannerPress {
   const char* what;
   bool limitedRights;

@@ -307,10 +307,10 @@ TEST_F(MainWindowTest, ALeftPressOnThePictureOpensTheMakerSite) {
   EXPECT_EQ(opener.Opened(), "https://www.melvorin.com/\r\n");
 }
 
-// Judged from the screen as a person sees it, once the picture is there: it
-// reaches the screen a while after the window paints it, and later on a busy
-// PC, so the test looks again for a while and fails only when the banner
-// never shows.
+// Judged from the screen as a person sees it, once the picture is there. The
+// picture reaches the screen a while after the window paints it, and later on
+// a busy PC, so the test looks again for a while and fails only when the
+// banner never shows.
 TEST_F(MainWindowTest, DrawsTheBannerBlendedOntoTheButtonFace) {
   RECT outer;
   GetWindowRect(window_, &outer);
@@ -379,9 +379,9 @@ TEST_F(MainWindowTest, DrawsTheBannerBlendedOntoTheButtonFace) {
 
 // Wine draws the title between the window's icon and the three caption
 // buttons (close, a greyed maximise beside the minimise), each SM_CXSIZE
-// wide. Windows 10 and 11 draw wider buttons
-// of their own, which leave the title of a window of this width shortened at
-// every scale; the pack does not run this.
+// wide. Windows 10 and 11 draw wider buttons of their own, which leave the
+// title of a window of this width shortened at every scale; the pack does not
+// run this.
 TEST_F(MainWindowTest, TheTitleShowsWholeBetweenWinesIconAndCaptionButtons) {
   if (!RunningUnderWine()) GTEST_SKIP() << "Windows' own caption buttons";
   TITLEBARINFO bar = {sizeof bar};
@@ -396,8 +396,9 @@ TEST_F(MainWindowTest, TheTitleShowsWholeBetweenWinesIconAndCaptionButtons) {
 }
 
 // Windows tells only the top-level windows of a change of the system's
-// colours, and the status bar draws with those it knew until it is told
-// (Wine's asks at each paint, so only the message itself shows it here).
+// colours, and the status bar draws with the colours it knew until it is
+// told. Wine's status bar asks for the colours at each paint, so here only the
+// message itself shows that the bar was told.
 TEST_F(MainWindowTest, PassesAChangeOfTheSystemsColoursOnToEveryControl) {
   const std::vector<HWND> toldOfColours = WindowsToldOfAColourChange(window_);
   for (int id : {kIntranetButtonId, kExtranetButtonId, kSettingsButtonId, kMainPictureBoxId,

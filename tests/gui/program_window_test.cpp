@@ -86,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<Closing>& info) { return Identifier(info.param.how); });
 
 // A window of the test's own that stands over a control of the program, as
-// the console of a double-clicked test pack once stood over the settings
+// the console of a double-clicked test pack can stand over the settings
 // window: it counts the presses of the left button that reach it.
 const char kCoverClass[] = "NetworkSwitcherTestCover";
 const char kCoverTitle[] = "挡在按钮前面的窗口";
@@ -396,11 +396,12 @@ INSTANTIATE_TEST_SUITE_P(
 // Another program writes into a window's user data, where the window keeps
 // its state: the next message that the window's procedure handles faults
 // there. The program ends at once with the fault's code; it does not go on
-// as if the procedure had returned. One window of each procedure that keeps
-// its state there, and a message that reads it: one sent from another
-// process, which Windows delivers by calling the procedure back from inside
-// the program's GetMessage, and for the picture box, which reads its state
-// only to paint, WM_PAINT (which Wine dispatches through a callback too).
+// as if the procedure had returned. Each procedure that keeps its state there
+// gets one window here, and a message that reads the state. The main and
+// settings windows get a message sent from another process, which Windows
+// delivers by calling the procedure back from inside the program's
+// GetMessage. The picture box reads its state only to paint, so it gets
+// WM_PAINT, which Wine dispatches through a callback too.
 struct FaultyWindow {
   const char* what;
   HWND (*find)(const StartedProgram& program, HWND main);
@@ -444,12 +445,12 @@ INSTANTIATE_TEST_SUITE_P(
     Windows, ProgramFaultingIn, testing::ValuesIn(kFaultyWindows),
     [](const testing::TestParamInfo<FaultyWindow>& info) { return Identifier(info.param.what); });
 
-// A CBT hook of the test's, set on the program's thread before it runs,
-// keeps the main window from being made, or its controls: then the window
-// fails in WM_CREATE, after its state was attached to it, and the state is
-// the call's that made it, which frees it. Freed twice (by the window's last
-// hold too), it would fail the test through Wine's heap checks; on Windows
-// the heap may or may not see it.
+// A CBT hook of the test's, set on the program's thread before the thread
+// runs, keeps the main window or its controls from being made. Then the
+// window fails in WM_CREATE, after its state was attached to it. The state
+// then belongs to the call that made the window, and that call frees it.
+// Freed twice (by the window's last hold too), the state would fail the test
+// through Wine's heap checks; on Windows the heap may or may not see it.
 TEST(Program, WithoutItsMainWindowShowsAnErrorBoxAndEndsWithMinusOne) {
   for (const char* refusal : {"RefuseMainWindow", "RefuseMainWindowsControls"}) {
     SCOPED_TRACE(refusal);
@@ -468,13 +469,14 @@ TEST(Program, WithoutItsMainWindowShowsAnErrorBoxAndEndsWithMinusOne) {
   }
 }
 
-// Memory runs out under a window procedure: the program's first allocation
-// after a click on "设置" fails (a hook library of the test's, loaded into it
-// by a WH_GETMESSAGE hook on its thread), so the program's operator new
-// throws std::bad_alloc in the click's handler, below the system's frames
-// that called the procedure, through which no C++ exception is unwound. The
-// program ends at once with the fail-fast code; the runtime's own end would
-// be an abort, with exit code 3.
+// Memory runs out under a window procedure. A hook library of the test's,
+// loaded into the program by a WH_GETMESSAGE hook on its thread, makes the
+// program's first allocation after a click on "设置" fail. The program's
+// operator new then throws std::bad_alloc in the click's handler. The handler
+// runs below the system's frames that called the procedure, and no C++
+// exception is unwound through those frames. The program ends at once with
+// the fail-fast code; the runtime's own end would be an abort, with exit
+// code 3.
 TEST(Program, AnExceptionThatEscapesAWindowProcedureEndsItAtOnceWithTheFailFastCode) {
   InstalledProgram installed;
   StartedProgram program(installed.CommandLine(), "", true);

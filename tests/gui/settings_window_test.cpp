@@ -99,8 +99,8 @@ std::vector<ProgramClass> ProgramClassesOfThread(DWORD threadId) {
 }
 
 // Whether the program's fault handler was on the handler chain when a probe
-// window below was asked to set the cursor, and which handler that is: the
-// one that a procedure registered under it finds at the chain's head.
+// window below was asked to set the cursor. The fault handler is the one
+// that a procedure run under it finds at the chain's head.
 void* faultHandler = nullptr;
 bool faultHandlerOnTheChain = false;
 bool probeAsked = false;
@@ -650,9 +650,9 @@ TEST_F(SettingsWindowTest, EscClosesItAndGivesTheMainWindowItsStateBack) {
   }
 }
 
-// Each box keeps the settings window from input while it is up; dismissed
-// with Enter, it leaves the settings window active with the focus on the
-// button that was pressed, so Tab and Esc work on at once.
+// Each box keeps the settings window from input while the box is up.
+// Dismissed with Enter, the box leaves the settings window active with the
+// focus on the button that was pressed, so Tab and Esc work on at once.
 TEST_F(SettingsWindowTest, AfterEitherBoxTheKeyboardIsBackInTheSettingsWindow) {
   struct Case {
     bool writable;
@@ -708,9 +708,9 @@ TEST_F(SettingsWindowTest, ALeftPressOnThePictureOpensTheMakerSite) {
 // window class it is registered for: a procedure registered bare would pass
 // every other test as long as it does not fault. Each class's procedure is
 // called on a probe child window of the test's, from a thread of the test's
-// on which no handler of the program's is on the chain: its default
-// handling asks the probe's parent first to set the cursor (as
-// DefWindowProc does for a child window), and the parent looks at the chain
+// on which no handler of the program's is on the chain. The procedure's
+// default handling asks the probe's parent first to set the cursor, as
+// DefWindowProc does for a child window. The parent then looks at the chain
 // from inside the procedure.
 TEST_F(SettingsWindowTest, EveryWindowClassOfTheProgramRunsItsProcedureUnderTheFaultHandler) {
   EndingOnFault<LearningTheFaultHandler>(nullptr, WM_APP, 0, 0);

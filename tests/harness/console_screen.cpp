@@ -1,8 +1,8 @@
 // console_screen FILE: what a tester sees at the end of a pack run that was
 // started as a double-click. It attaches to the console of the running
-// cmd.exe, writes the text of its screen buffer to FILE in UTF-8, line by
-// line without trailing blanks, and says on its first line whether the
-// console window is in front, where the key that ends "pause" would go.
+// cmd.exe and writes the text of its screen buffer to FILE in UTF-8, line by
+// line without trailing blanks. Its first line says whether the console
+// window is in front, where the key that ends "pause" would go.
 // Exits with 1 when there is no such console.
 #include <windows.h>
 #include <tlhelp32.h>

@@ -24,7 +24,7 @@ std::string MutexName(const std::string& what) {
 }
 
 // The probe's command in a job of its own that lets its processes break
-// away ("allow") or not ("forbid"), or in none; a second job refused as on
+// away ("allow") or not ("forbid"), or in none. A second job is refused as on
 // Windows 7 or nested as on Windows 8, whatever the run's own setting.
 CapturedRun RunEnclosed(const std::string& enclosure, const std::string& command, bool refused) {
   const ScopedEnvironment jobs(kNestedJobsVariable, refused ? kNestedJobsRefused : "");

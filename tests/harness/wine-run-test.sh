@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# wine-run-test.sh WINE-RUN PROGRAM FAULT SOUND SAID: tools/wine-run fails a
-# test whose program, run with the argument FAULT, goes wrong in a way that
-# Wine lets pass, and says SAID; it passes the same program run with SOUND,
+# wine-run-test.sh WINE-RUN PROGRAM FAULT SOUND SAID: run with the argument
+# FAULT, PROGRAM goes wrong in a way that Wine lets pass, and tools/wine-run
+# fails its test and says SAID. Run with SOUND, the same program passes,
 # though Wine's channels may speak of that run too.
 set -u
 wine_run=$1 program=$2 fault=$3 sound=$4 said=$5

@@ -80,8 +80,8 @@ const Row kRows[] = {
      Change::FriendlyNameEmpty},
     {"MprConfigGetFriendlyName", FaultKind::Fails, 1, 1, Which::Last, Subject::Table,
      Change::FriendlyNameEmpty},
-    // It has no failure result: the row shows that it is called, and that the
-    // table is whole without it.
+    // The disconnect has no failure result: the row shows that it is called,
+    // and that the table is whole without the disconnect.
     {"MprConfigServerDisconnect", FaultKind::Fails, 0, 1, Which::First, Subject::Table,
      Change::Nothing},
     // Four conversions per interface: the name's size and text, then the

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # run-netns-test.sh TEST-EXE INSTALL-STANDINS-EXE [TEST-ARGUMENTS...]: runs the
-# discovery test program under Wine inside a network namespace of its own, whose interfaces,
-# addresses, routes and name servers are made here and read back from Linux
-# for the test to compare with. Exits 77 (skipped) where namespaces cannot be
-# made. Needs root.
+# discovery test program under Wine inside a network namespace of its own.
+# The namespace's interfaces, addresses, routes and name servers are made here
+# and read back from Linux for the test to compare with. Exits 77 (skipped)
+# where namespaces cannot be made. Needs root.
 set -u
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 test_exe=$1

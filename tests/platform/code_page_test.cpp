@@ -3,7 +3,7 @@
 
 #include <string>
 
-// Every text of the program is GBK: the tests run where Windows would use it.
+// Every text of the program is GBK: the tests run where Windows would use GBK.
 TEST(TestPlatform, AnsiAndOemCodePagesAre936) {
   EXPECT_EQ(GetACP(), 936u);
   EXPECT_EQ(GetOEMCP(), 936u);

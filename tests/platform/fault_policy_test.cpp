@@ -1,7 +1,7 @@
-// A fault of the program's own ends it, also inside a window procedure that
-// Windows called back from inside a system call, where Windows may swallow
-// an exception; and where Windows has the process's policy for callback
-// exceptions, the program turns their filter off.
+// A fault of the program's own ends the program, also inside a window
+// procedure that Windows called back from inside a system call, where Windows
+// may swallow an exception. Where Windows has the process's policy for
+// callback exceptions, the program turns their filter off.
 #include "platform/fault_policy.h"
 
 #include <gtest/gtest.h>
@@ -92,7 +92,7 @@ LRESULT CALLBACK RecordingTheChainsHead(HWND window, UINT message, WPARAM wParam
 // The fault handler's registration lies in the frame of the call that runs a
 // procedure, so it has to be off the chain when that call returns, or the
 // chain's head would point into a frame that is gone. Nothing else need put
-// it back: a procedure called directly has no callback of the system's
+// the head back: a procedure called directly has no callback of the system's
 // around it. Wine's calls from CallWindowProc and of a message sent within
 // the thread put the head back, so there only the direct call shows a
 // registration left behind; on Windows those may be direct calls too.
@@ -143,7 +143,8 @@ CapturedRun RunFaultingWindow(const std::string& fault) {
 }
 
 // The fixture's line of what WerSetFlags answered, for the report: where a
-// box held the process all the same, it says what the fixture had asked.
+// box held the process all the same, the line says what the fixture had
+// asked.
 void RecordWerAnswer(const std::string& fault, const CapturedRun& run) {
   const std::string::size_type start = run.output.find("WerSetFlags");
   const std::string line = start == std::string::npos
@@ -190,7 +191,7 @@ TEST(FaultPolicy, AFaultUnderAWindowProcedureEndsTheProgramWithItsCodeAndAHandle
 }
 
 // What a debugger of the fixture was told, but for the system's breakpoint
-// at its start or at the attach, which it passes over.
+// at the fixture's start or at the attach, which the debugger passes over.
 struct ExceptionSeen {
   DWORD code;
   bool firstChance;
@@ -290,13 +291,13 @@ std::string Account(const DebuggedRun& run) {
   return account + (run.ended ? text : "did not end");
 }
 
-// A debugger, there from the start or brought by Windows' just-in-time
-// debugging at the crash (the AeDebug debugger, or the box's 调试 button),
-// is to get the fault itself as unhandled (second chance), with the record
-// of where it happened, not only the end of the process. Wine's
-// RaiseFailFastException, through which the handler gives it, only ends the
-// process with the fail-fast code and tells no debugger: under Wine that
-// code is all there is to see of the handing over.
+// A debugger there from the start is to get the fault itself as unhandled
+// (second chance), with the record of where it happened, not only the end of
+// the process. So is a debugger that Windows' just-in-time debugging brings
+// at the crash: the AeDebug debugger, or the box's 调试 button. Wine's
+// RaiseFailFastException, through which the handler hands the fault over,
+// only ends the process with the fail-fast code and tells no debugger: under
+// Wine that code is all there is to see of the handing over.
 TEST(FaultPolicy, ADebuggerGetsTheFaultAsUnhandledAlsoWhenItComesAtTheCrash) {
   struct Case {
     const char* what;

@@ -61,10 +61,10 @@ TEST(BoundFunction, PassesArgumentsAndResults) {
   EXPECT_EQ(wide[1], 0x5361);
 }
 
-// The seam for tests that make a Windows function fail: a function bound
-// before and one bound after the replacement both call it, a second
-// replacement takes over from the first, and the system's function is called
-// again once they are restored.
+// The seam for tests that make a Windows function fail. A function bound
+// before the replacement and one bound after it both call the replacement,
+// and a second replacement takes over from the first. Once the replacements
+// are restored, the system's function is called again.
 int WINAPI LengthOfFortyTwo(LPCSTR) { return 42; }
 int WINAPI LengthOfSeven(LPCSTR) { return 7; }
 
@@ -216,10 +216,11 @@ TEST(LibrarySearch, IsNarrowedAsFarAsTheSystemAllows) {
   FreeBoundLibraries();
 }
 
-// A library loaded by its bare name in a process that narrowed its search as
-// the program does, and in one that did not: a copy of the marker DLL beside
-// the probe, or in its current folder, and nowhere else. Where the system
-// lacks SetDefaultDllDirectories, the program's narrowing is the fallback's.
+// A library loaded by its bare name, in a process that narrowed its search
+// as the program does and in one that did not. The library is a copy of the
+// marker DLL beside the probe, or in the probe's current folder, and nowhere
+// else. Where the system lacks SetDefaultDllDirectories, the program's
+// narrowing is the fallback's.
 struct PlantedCase {
   const char* what;
   const char* how;

@@ -96,13 +96,14 @@ TEST_F(ProgramFile, HasNoTimeStampAndTheChecksumOfItsBytes) {
   EXPECT_EQ(inHeader, computed);
 }
 
-// A library that the program imports is loaded before its first line runs,
-// before it can narrow its search for libraries, and is looked for first in
-// its own folder, which may be a download folder. Windows takes its known
-// DLLs from the system directory whatever lies beside the program, and the
-// common controls from WinSxS, as the manifest asks; any other library is
-// bound when first used (platform/library_binding.h), as IP Helper and the
-// router configuration are, so the program also starts without them.
+// A library that the program imports is loaded before the program's first
+// line runs, before it can narrow its search for libraries, and is looked for
+// first in the program's own folder, which may be a download folder. Windows
+// takes its known DLLs from the system directory whatever lies beside the
+// program, and the common controls from WinSxS, as the manifest asks. Any
+// other library is bound when first used (platform/library_binding.h), as IP
+// Helper and the router configuration are, so the program also starts
+// without them.
 // Nothing of the compiler's runtime ships along.
 const std::vector<std::string> kComponentsOfTheManifest = {"comctl32.dll"};
 // Known DLLs on every Windows from 7 to 11 (the values of the registry key
@@ -163,10 +164,10 @@ TEST_F(ProgramFile, ImportsOnlyKnownDllsOfThisPc) {
   }
 }
 
-// A window's state is poisoned as it ends (kEndedMark into its mark), so
-// that a handler still holding it finds out. The store is into an object
-// whose life is over, which the compiler drops unless it is volatile: the
-// program's code must hold it.
+// A window's state is poisoned as the state ends (kEndedMark into its mark),
+// so that a handler still holding the state finds out. The store goes into
+// an object whose life is over, and the compiler drops such a store unless it
+// is volatile: the program's code must hold the store.
 TEST_F(ProgramFile, ItsCodeStoresThePoisonOfAnEndedWindowState) {
   const std::uint32_t mark = WindowLifetime::kEndedMark;
   const std::string poison(reinterpret_cast<const char*>(&mark), sizeof mark);  // as x86 stores it
@@ -182,10 +183,11 @@ TEST_F(ProgramFile, ItsCodeStoresThePoisonOfAnEndedWindowState) {
 
 // Each window procedure runs with an exception handler of its own on its
 // frame (fault_policy.h). Windows calls such a handler only if the image
-// allows it: not with the flag that says it has none (NO_SEH), and, where the
-// image lists its handlers in a load configuration (SafeSEH), only those. The
-// program's image has neither, so Windows takes any handler in it; a
-// toolchain that began to write either would silently disarm the handler.
+// allows it. It calls none in an image with the flag that says the image has
+// none (NO_SEH). Where the image lists its handlers in a load configuration
+// (SafeSEH), it calls only those. The program's image has neither, so
+// Windows takes any handler in it; a toolchain that wrote either would
+// silently disarm the handler.
 TEST_F(ProgramFile, LetsWindowsCallItsFrameExceptionHandler) {
   EXPECT_EQ(nt_->OptionalHeader.DllCharacteristics & IMAGE_DLLCHARACTERISTICS_NO_SEH, 0);
   const IMAGE_DATA_DIRECTORY& loadConfig =

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # check-release-checksums.sh BUILD VERSION: the .sha256 file beside the
-# release ZIP that CPack made in the build folder holds three lines, the
-# program's, the ZIP's and the test pack's, and sha256sum -c takes them where
-# the ZIPs have been unpacked beside themselves (the program here is the one built, which the
-# release test finds byte-identical to the ZIP's copy).
+# release ZIP that CPack made in the build folder holds three lines: the
+# program's, the ZIP's and the test pack's. sha256sum -c takes them where the
+# ZIPs have been unpacked beside themselves. The program here is the one
+# built, which the release test finds byte-identical to the ZIP's copy.
 set -euo pipefail
 build=$1
 stem=NetworkSwitcher-$2-win32

@@ -1,8 +1,8 @@
 // The release ZIP as CPack made it in the build folder (the fixture runs
-// CPack), read entry by entry as an unpacker reads it: exactly the program,
-// as it was built, and its user guide, which Notepad on a Chinese system
-// reads and which names every status text and every button as the program
-// shows them.
+// CPack), read entry by entry as an unpacker reads it. It holds exactly the
+// program, as it was built, and its user guide. Notepad on a Chinese system
+// reads the guide, and the guide names every status text and every button as
+// the program shows them.
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <zlib.h>
@@ -145,9 +145,10 @@ TEST_F(Release, HoldsExactlyTheProgramAsBuiltAndItsGuide) {
 // Explorer of Windows 7 ignores the flag that marks a name as UTF-8 and reads
 // every name in the OEM code page, which is GBK on Chinese Windows; later
 // Explorers read a name without the flag so too. So the guide's name is
-// stored in GBK, unflagged, and its UTF-8 form stands beside it in a Unicode
-// Path field, whose CRC-32 ties it to the stored name: Info-ZIP's unzip and
-// 7-Zip take that one on any system (ReleaseListing reads their listings).
+// stored in GBK, unflagged. Its UTF-8 form stands beside it in a Unicode Path
+// field, whose CRC-32 ties the field to the stored name. Info-ZIP's unzip and
+// 7-Zip take the UTF-8 form on any system (ReleaseListing reads their
+// listings).
 TEST_F(Release, TheGuidesNameIsGbkWithItsUtf8FormInAUnicodePathField) {
   const ZipEntry& guide = zip_.entries[guideName_];
   EXPECT_EQ(guide.flags & kNameInUtf8, 0u);
@@ -162,12 +163,12 @@ TEST_F(Release, TheGuidesNameIsGbkWithItsUtf8FormInAUnicodePathField) {
   EXPECT_EQ(zip_.entries["NetworkSwitcher.exe"].flags & kNameInUtf8, 0u);
 }
 
-// Nothing of the machine or the person that packed it: no extra fields but a
-// name's own Unicode Path (others would carry the packer's user and group ids
-// and the files' own times), MS-DOS attributes with the archive bit alone,
-// and one time for every entry, in the order of their names. Two builds by
-// one user on one machine cannot show this; a ZIP built elsewhere would
-// differ by it.
+// Nothing of the machine or the person that packed it. No extra fields but a
+// name's own Unicode Path: others would carry the packer's user and group ids
+// and the files' own times. MS-DOS attributes with the archive bit alone, and
+// one time for every entry, the entries in the order of their names. Two
+// builds by one user on one machine cannot show this; a ZIP built elsewhere
+// would differ by it.
 TEST_F(Release, ItsEntriesCarryNoOwnerAndOneTimeInTheOrderOfTheirNames) {
   const std::uint32_t time = zip_.entries.begin()->second.dosTime;
   for (const auto& [name, entry] : zip_.entries) {

@@ -4,14 +4,14 @@
 // MprConfigGetFriendlyName is not there at all.
 //
 //   MPRAPI_STANDIN_NAMES         NAME=FRIENDLY|NAME=FRIENDLY...: an interface
-//                                name ending in NAME (letter case aside), as
-//                                "\DEVICE\TCPIP_{GUID}" ends in "{GUID}", has
-//                                that friendly name; NAME "#N" stands for the
-//                                N-th interface of the interface table (for a
-//                                demo that cannot know the GUIDs beforehand);
-//                                any other name is not found. "\uXXXX" stands
+//                                name ending in NAME (letter case aside) has
+//                                that friendly name, as "\DEVICE\TCPIP_{GUID}"
+//                                ends in "{GUID}". NAME "#N" stands for the
+//                                N-th interface of the interface table, for a
+//                                demo that cannot know the GUIDs beforehand.
+//                                Any other name is not found. "\uXXXX" stands
 //                                for that UTF-16 code unit, for a shell whose
-//                                environment Wine reads only as ASCII
+//                                environment Wine reads only as ASCII.
 //   MPRAPI_STANDIN_FAIL_CONNECT  not empty: MprConfigServerConnect fails
 //
 // The variables are read at each call. MprStandinConnects (those that

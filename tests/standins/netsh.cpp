@@ -10,14 +10,16 @@
 //
 // Files (full paths; each defaults to a file beside this program):
 //   NETSH_STANDIN_STATE  netsh-state.ini: [connections] NAME=enabled|disabled,
-//                        and [standin] script=SCRIPT, and refuse=enabled (or
-//                        disabled): that change fails for every connection,
-//                        with an error text and exit code 1
-//   NETSH_STANDIN_LOG    netsh-log.txt: every command line received, one a line
+//                        and [standin] script=SCRIPT and refuse=enabled (or
+//                        disabled). With refuse, that change fails for every
+//                        connection, with an error text and exit code 1.
+//   NETSH_STANDIN_LOG    netsh-log.txt: every command line received, one a
+//                        line.
 //   NETSH_STANDIN_TIMES  netsh-times.txt: "begin TICK LINE" when a command
-//                        starts and "end TICK LINE" when it ends, TICK its
-//                        GetTickCount, which all processes share; in the
-//                        order they happened, so overlapping commands show
+//                        starts and "end TICK LINE" when it ends. TICK is its
+//                        GetTickCount, which all processes share. The lines
+//                        come in the order they happened, so overlapping
+//                        commands show.
 // NETSH_STANDIN_SCRIPT (or script= in the state file) replaces the plain
 // behaviour with a script of steps; see netsh_script.h.
 #include <windows.h>

@@ -126,10 +126,11 @@ class SwitchFaults : public testing::Test {
   }
 
   // One switch to the extranet, with a fresh stand-in netsh that answers
-  // after a pause so that the runner waits, and the row's fault set for one
-  // of its commands only: for the turning-off command from the start to the
-  // first report, which comes right after it; for the turning-on command
-  // from the turning-off success text, shown just before it, to the end.
+  // after a pause so that the runner waits. The row's fault is set for one
+  // of the switch's commands only. For the turning-off command it lasts from
+  // the start to the first report, which comes right after that command. For
+  // the turning-on command it lasts from the turning-off success text, shown
+  // just before that command, to the end.
   static Seen SwitchToTheExtranet(const Row* row, Command command) {
     StandinNetsh netsh;
     ScopedEnvironment script("NETSH_STANDIN_SCRIPT", "sleep 100;standard");

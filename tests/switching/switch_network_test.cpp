@@ -242,8 +242,8 @@ const ClicksCase kClicksCases[] = {
      "disabled", "enabled",
      {"clear", "pane 成功信息：外网禁用成功！", "clear", "pane 成功信息：内网禁用成功！", "clear",
       "pane 成功信息：外网启动成功！", "buttons ToExtranet"}},
-    // A click that comes while the delay sleeps, not one already waiting
-    // when it begins, ends it too.
+    // The click comes while the delay sleeps, rather than waiting in the
+    // queue as the delay begins: it ends the delay too.
     {"OtherButtonInTheMiddleOfTheDelay",
      {{kInTheDelay, kToExtranet, nullptr, nullptr, 400}},
      {OffCommandLine(kExtranet), OffCommandLine(kIntranet), OnCommandLine(kExtranet)},
