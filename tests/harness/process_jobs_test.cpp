@@ -78,7 +78,9 @@ struct CapturedCase {
   const char* what;
   const char* enclosure;
   // The probe's RunCaptured: its time-out, the grandchild's sleep, and
-  // whether the child ends at once ("leave") or sleeps as long ("stay").
+  // whether the child ends at once ("leave") or sleeps as long ("stay"), or
+  // the grandchild's parent ends before it while the first process runs
+  // ("middle").
   const char* run;
   const char* result;    // what RunCaptured gave back
   bool grandchildWoke;   // the grandchild's whole sleep was waited for
@@ -92,6 +94,10 @@ const CapturedCase kCapturedCases[] = {
      "finished: 1, outlived: 0, exit code: 0", true},
     {"WaitsForAGrandchildInAJobThatForbidsBreakingAway", "forbid", "30000 1500 %s leave",
      "finished: 1, outlived: 0, exit code: 0", true},
+    // Where no job holds the tree, only its following while the first
+    // process runs knows the grandchild once its parent has gone.
+    {"WaitsForAGrandchildWhoseParentEndedFirstInAJobThatForbidsBreakingAway", "forbid",
+     "30000 3000 %s middle", "finished: 1, outlived: 0, exit code: 0", true},
     {"EndsTheTreeAtTheTimeOut", "none", "5000 40000 %s stay",
      "finished: 0, outlived: 0, exit code: 0", false},
     {"EndsTheTreeAtTheTimeOutInAJobThatLetsItBreakAway", "allow", "5000 40000 %s stay",
@@ -129,6 +135,17 @@ INSTANTIATE_TEST_SUITE_P(, CapturedTree, testing::ValuesIn(kCapturedCases),
                          [](const testing::TestParamInfo<CapturedCase>& info) {
                            return std::string(info.param.what);
                          });
+
+// A process older than the tree, whose parent id names the tree's first
+// process only because the id came round again after its own parent ended,
+// is no part of the tree: ending the tree leaves it running.
+TEST(TreeWhoseIdCameRoundAgain, LeavesTheOlderProcessThatNamesIt) {
+  const CapturedRun run = RunCaptured(Probe() + " reused 60000 " + MutexName("Reused"), 120000);
+  ASSERT_TRUE(run.finished) << run.output;
+  EXPECT_EQ(run.exitCode, 0u) << run.output;
+  ASSERT_TRUE(Says(run, "the id came round: yes")) << run.output;
+  EXPECT_TRUE(Says(run, "older process: running")) << run.output;
+}
 
 // A test program in the pack's job on Windows 7 that is ended by force takes
 // the program it started with it: that program broke away into a job that
