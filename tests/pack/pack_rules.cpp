@@ -1,5 +1,7 @@
 #include "pack_rules.h"
 
+#include <windows.h>
+
 #include <cstdio>
 
 namespace {
@@ -95,14 +97,29 @@ bool DecodeUtf8(const std::string& bytes, std::vector<unsigned>* codes) {
 
 // What the pack's texts and the tests' UTF-8 lines hold: Latin letters (a
 // title read in code page 1252 among them), punctuation and symbols, Chinese
-// and its punctuation, full-width forms, emoji. Not the scripts between
+// and its punctuation, Korean syllables (a connection's name on a Korean
+// PC), full-width forms, emoji. Not the scripts between
 // U+0250 and U+1FFF (IPA, Greek, Cyrillic, Hebrew, Arabic...), where GBK
 // pairs of a lead byte C9 to DF and a trail byte 80 to BF fall when read as
 // UTF-8.
 bool IsLikelyInAUtf8Line(unsigned code) {
   return code < 0x250 || (code >= 0x2C6 && code <= 0x2DD) || (code >= 0x2000 && code <= 0x2BFF) ||
-         (code >= 0x3000 && code <= 0x9FFF) || (code >= 0xF900 && code <= 0xFAFF) ||
+         (code >= 0x3000 && code <= 0x9FFF) || (code >= 0xAC00 && code <= 0xD7AF) ||
+         (code >= 0xF900 && code <= 0xFAFF) ||
          (code >= 0xFE30 && code <= 0xFFEF) || code >= 0x10000;
+}
+
+// A name's bytes in UTF-16; false where the code page does not read them
+// whole, as with a pair cut at its end.
+bool NameAsWide(const std::string& bytes, unsigned codePage, std::wstring* wide) {
+  wide->clear();
+  if (bytes.empty()) return true;
+  const int size = MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, bytes.data(),
+                                       static_cast<int>(bytes.size()), nullptr, 0);
+  if (size <= 0) return false;
+  wide->resize(size);
+  return MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, bytes.data(),
+                             static_cast<int>(bytes.size()), &(*wide)[0], size) == size;
 }
 
 }  // namespace
@@ -232,37 +249,21 @@ AdminState AdminStateOf(const std::string& word) {
 
 // Windows takes a connection's name without regard to letter case: netsh
 // finds the connection "Ethernet" by "ethernet", and the profile may spell
-// it either way. In GBK a character's case lies in its pair of bytes.
-bool SameConnectionName(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  std::string::size_type at = 0;
-  while (at < a.size()) {
-    const unsigned char lead = static_cast<unsigned char>(a[at]);
-    if (lead < 0x81 || lead == 0xFF || at + 1 == a.size()) {
-      const auto upper = [](unsigned char c) { return c >= 'a' && c <= 'z' ? c - 0x20 : c; };
-      if (upper(lead) != upper(static_cast<unsigned char>(b[at]))) return false;
-      ++at;
-      continue;
-    }
-    if (static_cast<unsigned char>(b[at]) != lead) return false;
-    const auto upperTrail = [lead](unsigned char c) {
-      if (lead == 0xA3 && c >= 0xE1 && c <= 0xFA) return c - 0x20;  // ａ-ｚ
-      if (lead == 0xA6 && c >= 0xC1 && c <= 0xD8) return c - 0x20;  // α-ω
-      if (lead == 0xA7 && c >= 0xD1 && c <= 0xF1) return c - 0x30;  // а-я, ё
-      return static_cast<int>(c);
-    };
-    if (upperTrail(static_cast<unsigned char>(a[at + 1])) !=
-        upperTrail(static_cast<unsigned char>(b[at + 1]))) {
-      return false;
-    }
-    at += 2;
-  }
-  return true;
+// it either way. Which bytes make a character, and which characters have a
+// case, is the code page's to say: Windows' own reading of it, and its own
+// comparison without case, as it compares file names.
+bool SameConnectionName(const std::string& a, const std::string& b, unsigned codePage) {
+  std::wstring wideA;
+  std::wstring wideB;
+  if (!NameAsWide(a, codePage, &wideA) || !NameAsWide(b, codePage, &wideB)) return a == b;
+  return CompareStringOrdinal(wideA.data(), static_cast<int>(wideA.size()), wideB.data(),
+                              static_cast<int>(wideB.size()), TRUE) == CSTR_EQUAL;
 }
 
-const InterfaceRow* FindInterface(const std::vector<InterfaceRow>& rows, const std::string& name) {
+const InterfaceRow* FindInterface(const std::vector<InterfaceRow>& rows, const std::string& name,
+                                  unsigned codePage) {
   for (const InterfaceRow& row : rows) {
-    if (SameConnectionName(row.name, name)) return &row;
+    if (SameConnectionName(row.name, name, codePage)) return &row;
   }
   return nullptr;
 }

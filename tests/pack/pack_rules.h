@@ -1,5 +1,6 @@
 // Pure rules of the test pack: reading what the test programs and netsh
-// print, and the texts of the report. No Windows calls here.
+// print, and the texts of the report. No Windows calls here but Windows' own
+// reading of a code page and its comparison of names.
 #pragma once
 
 #include <string>
@@ -73,15 +74,19 @@ enum class AdminState { Enabled, Disabled, Unknown };
 // netsh writes it; Unknown for any other.
 AdminState AdminStateOf(const std::string& word);
 
-// Whether two connection names, GBK bytes (code page 936), name the same
-// connection as Windows matches them, without regard to letter case: the
-// ASCII letters and GBK's full-width Latin, Greek and Cyrillic ones. A byte
-// that follows a GBK lead byte is the second half of its character, never
-// a letter of its own, though it may have the value of one.
-bool SameConnectionName(const std::string& a, const std::string& b);
+// Whether two connection names, bytes of the code page given (the PC's
+// ANSI one, CP_ACP, for the profile's names and netsh's table on a PC whose
+// OEM code page is the same), name the same connection as Windows matches
+// them: without regard to letter case, full-width, Greek and Cyrillic
+// letters among them. A byte that follows a lead byte is the second half of
+// its character, never a letter of its own, though it may have the value of
+// one. Names whose bytes the code page does not read whole are the same
+// only byte for byte.
+bool SameConnectionName(const std::string& a, const std::string& b, unsigned codePage);
 
 // The row of the named interface, by SameConnectionName, or null.
-const InterfaceRow* FindInterface(const std::vector<InterfaceRow>& rows, const std::string& name);
+const InterfaceRow* FindInterface(const std::vector<InterfaceRow>& rows, const std::string& name,
+                                  unsigned codePage);
 
 // The ten texts of a row of the settings window's adapter list, or what
 // Windows says they should be.

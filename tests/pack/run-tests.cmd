@@ -1,7 +1,9 @@
 @echo off
 rem The NetworkSwitcher test pack: a double-click runs every check, and the
 rem report is written beside this file (see the guide beside it).
-setlocal
+rem DelayedExpansion, where the registry or "cmd /v:on" turns it on, would
+rem take every "!" out of the folder's name that the lines below read.
+setlocal DisableDelayedExpansion
 rem Opened inside the ZIP, Explorer copies this file alone into a temporary
 rem folder and runs it there: the runner is not beside it.
 if not exist "%~dp0tests\run_test_pack.exe" goto :not_extracted

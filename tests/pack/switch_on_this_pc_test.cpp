@@ -47,12 +47,14 @@ std::vector<InterfaceRow> InterfaceTable() {
 }
 
 AdminState StateOf(const std::vector<InterfaceRow>& rows, const std::string& name) {
-  const InterfaceRow* row = FindInterface(rows, name);
+  const InterfaceRow* row = FindInterface(rows, name, CP_ACP);
   return row != nullptr ? AdminStateOf(row->adminState) : AdminState::Unknown;
 }
 
 // The test's own words are GBK, whatever the PC's code page; the names of
-// the connections are the PC's ANSI.
+// the connections are the PC's ANSI. Every text it gives, evidence and
+// failures alike, is UTF-8 whole: the runner reads a line that is not
+// UTF-8 as GBK, which the names are not on every PC.
 std::string Words(const char* gbk) { return Utf8Of(gbk, 936); }
 std::string NameText(const std::string& ansi) { return Utf8Of(ansi, CP_ACP); }
 
@@ -246,25 +248,29 @@ std::string SwitchWithAClick(HWND button, HWND bar, SwitchDirection direction) {
   return shown;
 }
 
+// The status texts are the program's own words, GBK: read so, they say which
+// text the program set, also where the PC's code page shows them garbled.
 void ExpectStatus(const std::string& shown, const std::string& expected, const char* step) {
-  EXPECT_TRUE(shown == expected) << step << "：状态栏显示“" << shown << "”，应为“" << expected
-                                 << "”";
+  EXPECT_TRUE(shown == expected) << Words(step) << Words("：状态栏显示“") << Words(shown.c_str())
+                                 << Words("”，应为“") << Words(expected.c_str()) << Words("”");
 }
 
 void ExpectStates(const std::vector<InterfaceRow>& rows, const Connection& on,
                   const Connection& off, const char* step) {
-  EXPECT_EQ(StateOf(rows, on.name), AdminState::Enabled) << step << ": " << on.name;
-  EXPECT_EQ(StateOf(rows, off.name), AdminState::Disabled) << step << ": " << off.name;
+  EXPECT_EQ(StateOf(rows, on.name), AdminState::Enabled)
+      << Words(step) << ": " << NameText(on.name);
+  EXPECT_EQ(StateOf(rows, off.name), AdminState::Disabled)
+      << Words(step) << ": " << NameText(off.name);
 }
 
 TEST(SwitchOnThisPc, BothWaysWithRealClicksAndBackAsItWas) {
   // Read by its UTF-16 path: the pack may lie where ANSI cannot spell it.
   const std::wstring request = EnvironmentWide("NETWORKSWITCHER_SWITCH_REQUEST");
   if (request.empty()) {
-    GTEST_SKIP() << "没有要求做：运行测试.cmd 旁边没有“切换测试.ini”";
+    GTEST_SKIP() << Words("没有要求做：运行测试.cmd 旁边没有“切换测试.ini”");
   }
   if (!Elevated()) {
-    GTEST_SKIP() << "要求做了，但没有以管理员身份运行：只有这样 netsh 才能切换连接";
+    GTEST_SKIP() << Words("要求做了，但没有以管理员身份运行：只有这样 netsh 才能切换连接");
   }
   InstalledProgram installed;
   const std::string profile = installed.File("melvorin.ini");
@@ -273,12 +279,12 @@ TEST(SwitchOnThisPc, BothWaysWithRealClicksAndBackAsItWas) {
   Connection extranet{RequestValue(profile, "ExtranetConnectName")};
   RecordEvidence("intranet: " + Utf8Of(intranet.name, CP_ACP) +
                  "; extranet: " + Utf8Of(extranet.name, CP_ACP));
-  ASSERT_FALSE(intranet.name.empty()) << "切换测试.ini 里没有 IntranetConnectName";
-  ASSERT_FALSE(extranet.name.empty()) << "切换测试.ini 里没有 ExtranetConnectName";
+  ASSERT_FALSE(intranet.name.empty()) << Words("切换测试.ini 里没有 IntranetConnectName");
+  ASSERT_FALSE(extranet.name.empty()) << Words("切换测试.ini 里没有 ExtranetConnectName");
   // As Windows takes connection names, without regard to letter case.
-  ASSERT_FALSE(SameConnectionName(intranet.name, extranet.name))
-      << "切换测试.ini 里内网和外网是同一个连接：“" << intranet.name << "”和“" << extranet.name
-      << "”（Windows 不分连接名的大小写）";
+  ASSERT_FALSE(SameConnectionName(intranet.name, extranet.name, CP_ACP))
+      << Words("切换测试.ini 里内网和外网是同一个连接：“") << NameText(intranet.name) << Words("”和“")
+      << NameText(extranet.name) << Words("”（Windows 不分连接名的大小写）");
   ASSERT_TRUE(IsSafeConnectionName(intranet.name) && IsSafeConnectionName(extranet.name));
 
   RecordEvidence("before:");
@@ -286,8 +292,10 @@ TEST(SwitchOnThisPc, BothWaysWithRealClicksAndBackAsItWas) {
   intranet.initial = StateOf(before, intranet.name);
   extranet.initial = StateOf(before, extranet.name);
   // Nothing is touched unless Windows tells both states.
-  ASSERT_NE(intranet.initial, AdminState::Unknown) << "netsh 没有列出这个连接：" << intranet.name;
-  ASSERT_NE(extranet.initial, AdminState::Unknown) << "netsh 没有列出这个连接：" << extranet.name;
+  ASSERT_NE(intranet.initial, AdminState::Unknown)
+      << Words("netsh 没有列出这个连接：") << NameText(intranet.name);
+  ASSERT_NE(extranet.initial, AdminState::Unknown)
+      << Words("netsh 没有列出这个连接：") << NameText(extranet.name);
   RecordEvidence("before: intranet " + StateWord(intranet.initial) + ", extranet " +
                  StateWord(extranet.initial));
 
@@ -313,8 +321,8 @@ TEST(SwitchOnThisPc, BothWaysWithRealClicksAndBackAsItWas) {
   EXPECT_EQ(program.WaitForExit(60000), 0u);
 
   const std::vector<InterfaceRow> after = restorer.Restore();
-  EXPECT_EQ(StateOf(after, intranet.name), intranet.initial) << intranet.name;
-  EXPECT_EQ(StateOf(after, extranet.name), extranet.initial) << extranet.name;
+  EXPECT_EQ(StateOf(after, intranet.name), intranet.initial) << NameText(intranet.name);
+  EXPECT_EQ(StateOf(after, extranet.name), extranet.initial) << NameText(extranet.name);
 }
 
 }  // namespace

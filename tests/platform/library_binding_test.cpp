@@ -27,6 +27,24 @@ std::string ModulePath(HMODULE module) {
   return buffer;
 }
 
+// The loader's search path is one text whose folders are separated by ';':
+// a library in a folder whose path holds one is found by no search, and the
+// test pack may lie in such a folder. The probes of the search go into the
+// build's (the pack's) own "tmp" where its path has none, else into %TEMP%;
+// empty where neither will do.
+std::string SearchableTempRoot() {
+  const std::string own = BuildFolder().empty() ? "" : BuildFolder() + "tmp\\";
+  if (!own.empty() && own.find(';') == std::string::npos) return own;
+  wchar_t temp[MAX_PATH + 1] = {};
+  const DWORD length = GetTempPathW(MAX_PATH + 1, temp);
+  const std::string root = length > 0 && length <= MAX_PATH ? AnsiPathOf(temp) : "";
+  return root.find(';') == std::string::npos ? root : "";
+}
+
+constexpr char kNoSearchableFolder[] =
+    "库的搜索路径用“;”分隔文件夹，而测试包的文件夹和 %TEMP% 的路径里都有“;”："
+    "探针放不到搜索找得到的地方。请把测试包解压到名字里没有“;”的文件夹";
+
 }  // namespace
 
 TEST(BoundFunction, CallsTheFunctionFromTheSystemDirectoryAndFreesItAtTheEnd) {
@@ -164,8 +182,10 @@ TEST(BindingProbe, EndsQuietlyWhenTheFunctionIsThere) {
 // flags search the library's own folder first, which for a system library
 // is the system directory.
 TEST(SystemLibraryLoadFlags, TakeADependencyFromTheSystemDirectoryOnly) {
-  TempFolder programFolder;
-  TempFolder libraryFolder;
+  const std::string root = SearchableTempRoot();
+  if (root.empty()) GTEST_SKIP() << kNoSearchableFolder;
+  TempFolder programFolder(root);
+  TempFolder libraryFolder(root);
   const std::string probe = programFolder.File("search_probe.exe");
   const std::string library = libraryFolder.File("uses_planted.dll");
   const std::string besideTheProgram = programFolder.File("planted.dll");
@@ -274,8 +294,10 @@ bool SystemHasSetDefaultDllDirectories() {
 
 TEST_P(PlantedLibrary, LoadsByItsBareNameOnlyWhereTheSearchReachesIt) {
   const PlantedCase& c = GetParam();
-  TempFolder programFolder;
-  TempFolder current;
+  const std::string root = SearchableTempRoot();
+  if (root.empty()) GTEST_SKIP() << kNoSearchableFolder;
+  TempFolder programFolder(root);
+  TempFolder current(root);
   const std::string probe = programFolder.File("search_probe.exe");
   ASSERT_TRUE(CopyFileA((FixtureFolder() + "search_probe.exe").c_str(), probe.c_str(), FALSE));
   const std::string planted = (c.besideTheProbe ? programFolder : current).File(c.library);

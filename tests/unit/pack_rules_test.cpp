@@ -89,9 +89,9 @@ TEST(PackRules, TheInterfaceTableInEnglishAndInChinese) {
   EXPECT_EQ(rows[1].connectState, "Disconnected");
   EXPECT_EQ(rows[1].type, "Dedicated");
   EXPECT_EQ(rows[1].name, "Ethernet 2");
-  ASSERT_NE(FindInterface(rows, "Ethernet"), nullptr);
-  EXPECT_EQ(FindInterface(rows, "Ethernet")->connectState, "Connected");
-  EXPECT_EQ(FindInterface(rows, "Ethernet 3"), nullptr);
+  ASSERT_NE(FindInterface(rows, "Ethernet", 936), nullptr);
+  EXPECT_EQ(FindInterface(rows, "Ethernet", 936)->connectState, "Connected");
+  EXPECT_EQ(FindInterface(rows, "Ethernet 3", 936), nullptr);
 
   const std::vector<InterfaceRow> chinese = ParseInterfaceTable(
       "\r\n管理员状态     状态           类型             接口名称\r\n"
@@ -148,6 +148,7 @@ TEST(PackRules, ALineIsReadAsUtf8WhenItIsWellFormedInTheScriptsOfOurTexts) {
       {"ASCII", "[  SKIPPED ] Suite.Name\r\n", true, true},
       {"Chinese in UTF-8", "\xE5\x86\x85\xE7\xBD\x91", true, true},
       {"four bytes", "\xF0\x9F\x98\x80", true, true},
+      {"Korean in UTF-8", "\xEB\xA1\x9C\xEC\xBB\xAC 9", true, true},
       {"Chinese in GBK", "\xC4\xDA\xCD\xF8", false, false},
       {"the title in GBK", "Melvorin \xCD\xF8\xBF\xA8\xC7\xD0\xBB\xBB", false, false},
       {"GBK that is well-formed UTF-8: \xD2\xBB, U+04BB", "\xD2\xBB", true, false},
