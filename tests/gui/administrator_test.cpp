@@ -137,7 +137,7 @@ TEST_P(BannerPressed, OpensTheSiteWithoutTheAdministratorsRights) {
   EXPECT_EQ(ProcessIsElevated(program.Process()), !press.limitedRights);
   const MainControls main = MainWindowOf(program);
   ASSERT_NE(main.window, nullptr);
-  ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == main.window; }));
+  ASSERT_TRUE(InFront(main.window));
 
   if (press.duringASwitch) {
     ASSERT_TRUE(ClickOn(main.intranet));
@@ -186,7 +186,7 @@ class BannerPressedWhileTheShellDoesNotAnswer : public testing::Test {
     ASSERT_TRUE(ProcessIsElevated(program_.Process()));
     main_ = MainWindowOf(program_);
     ASSERT_NE(main_.window, nullptr);
-    ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == main_.window; }));
+    ASSERT_TRUE(InFront(main_.window));
     DWORD shellProcess = 0;
     {
       const ScopedOle ole;

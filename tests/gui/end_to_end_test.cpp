@@ -41,7 +41,7 @@ TEST(EndToEnd, PickBothConnectionsInTheSettingsThenSwitchBothWays) {
   ASSERT_TRUE(program.Started());
   HWND main = WaitForWindow(program.ProcessId(), "", kProgramTitle);
   ASSERT_NE(main, nullptr);
-  ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == main; }))
+  ASSERT_TRUE(InFront(main))
       << "started, the program is not in front: " << WindowText(GetForegroundWindow());
 
   // The settings: list the adapters, add the first row as the intranet and
@@ -50,7 +50,7 @@ TEST(EndToEnd, PickBothConnectionsInTheSettingsThenSwitchBothWays) {
   ASSERT_TRUE(ClickOn(settingsButton));
   HWND settings = WaitForWindow(program.ProcessId(), kSettingsWindowClass, "");
   ASSERT_NE(settings, nullptr);
-  EXPECT_TRUE(WaitFor([&] { return GetForegroundWindow() == settings; }));
+  EXPECT_TRUE(InFront(settings));
   HWND list = GetDlgItem(settings, kAdapterListId);
   ASSERT_TRUE(ClickOn(GetDlgItem(settings, kFillListButtonId)));
   ASSERT_TRUE(WaitFor([&] { return ListRows(list) >= 2; }));
@@ -80,7 +80,7 @@ TEST(EndToEnd, PickBothConnectionsInTheSettingsThenSwitchBothWays) {
     EXPECT_EQ(box.text, "添加成功");
     // Task-modal: the settings window takes no input while the box is up.
     EXPECT_FALSE(IsWindowEnabled(settings));
-    ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == box.box; }));
+    ASSERT_TRUE(InFront(box.box));
     PressKeys({VK_RETURN});
     ASSERT_TRUE(WaitFor([&] { return !IsWindow(box.box); }));
     ASSERT_TRUE(WaitFor([&] { return AnsweredText(GetDlgItem(settings, kAdapterEditId)).empty(); }));

@@ -59,10 +59,10 @@ std::string PaneTip(HWND bar, int pane) {
 }
 
 
-// Real keys, handled as the program's loop would once they have come through
-// the server.
+// Real keys to this test's window, handled as the program's loop would once
+// they have come through the server.
 void PressAndDeliver(const std::vector<WORD>& keys) {
-  PressKeys(keys);
+  ASSERT_TRUE(PressKeysOn(GetActiveWindow(), keys));
   for (int tries = 0; tries < 50; ++tries) {
     Sleep(10);
     DispatchPendingMessages();
@@ -265,7 +265,7 @@ TEST_F(MainWindowTest, ASwitchButtonSwitchesTheConnectionsOfTheProfile) {
 // Shown, the window is in front with the focus on its first button: the
 // keys go there without the test's help.
 TEST_F(MainWindowTest, TabAndShiftTabWalkTheThreeButtons) {
-  ASSERT_EQ(GetForegroundWindow(), window_);
+  ASSERT_TRUE(InFront(window_, 0));
   ASSERT_EQ(GetFocus(), Control(kIntranetButtonId));
   PressAndDeliver({VK_TAB});
   EXPECT_EQ(GetFocus(), Control(kExtranetButtonId));
@@ -286,7 +286,7 @@ TEST_F(MainWindowTest, EnterPressesTheFocusedButton) {
   const StandinNetsh& netsh = pc.netsh;
   const std::string toIntranet = OffCommandLine("本地连接 2") + OnCommandLine("本地连接");
   const std::string toExtranet = OffCommandLine("本地连接") + OnCommandLine("本地连接 2");
-  ASSERT_EQ(GetForegroundWindow(), window_);
+  ASSERT_TRUE(InFront(window_, 0));
 
   ASSERT_EQ(GetFocus(), Control(kIntranetButtonId));  // from the activation
   PressAndDeliver({VK_RETURN});
@@ -307,7 +307,7 @@ TEST_F(MainWindowTest, EnterPressesTheFocusedButton) {
 }
 
 TEST_F(MainWindowTest, EscapeClosesTheWindow) {
-  ASSERT_EQ(GetForegroundWindow(), window_);
+  ASSERT_TRUE(InFront(window_, 0));
   PressAndDeliver({VK_ESCAPE});
   EXPECT_FALSE(IsWindow(window_));
   MSG quit;

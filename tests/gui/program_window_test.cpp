@@ -75,15 +75,15 @@ TEST_P(ProgramClosing, EndsTheProgramWithExitCodeZero) {
   HWND window = running.main;
   ASSERT_NE(window, nullptr);
   // Started, the program is in front: the keys go to it.
-  ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == window; }));
+  ASSERT_TRUE(InFront(window));
   GetParam().close(window);
   EXPECT_EQ(running.program.WaitForExit(20000), 0u) << GetParam().how;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Ways, ProgramClosing,
-    testing::Values(Closing{"Esc", [](HWND) { PressKeys({VK_ESCAPE}); }},
-                    Closing{"Alt+F4", [](HWND) { PressKeys({VK_MENU, VK_F4}); }},
+    testing::Values(Closing{"Esc", [](HWND window) { ASSERT_TRUE(PressKeysOn(window, {VK_ESCAPE})); }},
+                    Closing{"Alt+F4", [](HWND window) { ASSERT_TRUE(PressKeysOn(window, {VK_MENU, VK_F4})); }},
                     Closing{"the close button", [](HWND window) { ASSERT_TRUE(ClickOn(window, CloseButtonOf(window))); }}),
     [](const testing::TestParamInfo<Closing>& info) { return Identifier(info.param.how); });
 
@@ -133,7 +133,7 @@ TEST(ClickOnACoveredControl, IsNotMadeAndNamesTheWindowInTheWay) {
   RunningProgram running;
   ASSERT_TRUE(running.program.Started());
   ASSERT_NE(running.main, nullptr);
-  ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == running.main; }));
+  ASSERT_TRUE(InFront(running.main));
   HWND button = GetDlgItem(running.main, kSettingsButtonId);
   HWND cover = CoverOver(button);
   ASSERT_NE(cover, nullptr);
@@ -165,6 +165,34 @@ TEST(ClickOnACoveredControl, IsNotMadeAndNamesTheWindowInTheWay) {
   EXPECT_EQ(running.program.WaitForExit(20000), 0u);
 }
 
+// Keys meant for the program while a window of another program has come up
+// in front and holds the foreground are not pressed: the helper names that
+// window, and the program, which would close on Esc, still runs.
+TEST(KeysWhileAnotherWindowIsInFront, AreNotPressedAndNameTheWindowInTheWay) {
+  RunningProgram running;
+  ASSERT_TRUE(running.program.Started());
+  ASSERT_NE(running.main, nullptr);
+  ASSERT_TRUE(InFront(running.main));
+  HWND cover = CoverOver(running.main);
+  ASSERT_NE(cover, nullptr);
+  DeliverOwnMessagesFor(300);
+  ASSERT_EQ(GetForegroundWindow(), cover) << "the window that came up took no foreground";
+
+  const ::testing::AssertionResult pressed = PressKeysOn(running.main, {VK_ESCAPE});
+  DeliverOwnMessagesFor(500);
+  EXPECT_FALSE(pressed);
+  const std::string said = pressed.message();
+  EXPECT_NE(said.find(std::string("in the way there is class \"") + kCoverClass + "\""),
+            std::string::npos)
+      << said;
+  EXPECT_NE(said.find("holds the foreground"), std::string::npos) << said;
+  EXPECT_EQ(running.program.WaitForExit(1000), STILL_ACTIVE) << "the Esc was pressed";
+
+  DestroyWindow(cover);
+  PostMessageA(running.main, WM_CLOSE, 0, 0);
+  EXPECT_EQ(running.program.WaitForExit(20000), 0u);
+}
+
 // Started with another working folder, it takes the profile beside itself;
 // a real click on "使用内网" switches with the stand-in netsh.
 TEST(Program, SwitchesByTheProfileBesideItWhereverItIsStarted) {
@@ -180,7 +208,7 @@ TEST(Program, SwitchesByTheProfileBesideItWhereverItIsStarted) {
   ASSERT_TRUE(program.Started());
   const MainControls main = MainWindowOf(program);
   ASSERT_NE(main.window, nullptr);
-  ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == main.window; }));
+  ASSERT_TRUE(InFront(main.window));
   EXPECT_EQ(AnsweredText(main.bar), "提示信息：");
   SaveWindowScreenshot(main.window, "main-window-before-switch");
 
@@ -227,7 +255,7 @@ TEST(Program, InAFolderThatTheCodePageCannotSpellUsesTheProfileBesideIt) {
   ASSERT_TRUE(program.Started());
   const MainControls main = MainWindowOf(program);
   ASSERT_NE(main.window, nullptr);
-  ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == main.window; }));
+  ASSERT_TRUE(InFront(main.window));
   ASSERT_TRUE(ClickOn(main.intranet));
   ASSERT_TRUE(WaitFor([&] { return AnsweredText(main.bar) == "成功信息：内网启动成功！"; }))
       << AnsweredText(main.bar);
@@ -358,7 +386,7 @@ TEST(Program, AClickOnTheOtherButtonDuringTheDelayEndsOnThatNetworkAlone) {
   ASSERT_TRUE(program.Started());
   const MainControls main = MainWindowOf(program);
   ASSERT_NE(main.window, nullptr);
-  ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == main.window; }));
+  ASSERT_TRUE(InFront(main.window));
 
   ASSERT_TRUE(ClickOn(main.intranet));
   // Cleared, the bar is in its simple mode with no text.

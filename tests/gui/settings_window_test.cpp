@@ -548,43 +548,39 @@ TEST_F(SettingsWindowTest, EnterPressesTheFocusedButton) {
     // Enter, then the box of the add that it pressed, dismissed with Enter;
     // the window gives the focus back to the button itself.
     auto enterAddsAndComesBack = [&](HWND button, const char* title) {
-      PressKeys({VK_RETURN});
+      ASSERT_TRUE(PressKeysOn(settings, {VK_RETURN}));
       const MessageBoxSeen box = ReadMessageBox(GetCurrentProcessId());
       ASSERT_NE(box.box, nullptr);
       EXPECT_EQ(box.title, AsAWindowGivesItBack(title));
-      ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == box.box; }));
-      PressKeys({VK_RETURN});
+      ASSERT_TRUE(InFront(box.box));
+      ASSERT_TRUE(PressKeysOn(box.box, {VK_RETURN}));
       ASSERT_TRUE(WaitFor([&] { return !IsWindow(box.box); }));
-      ASSERT_TRUE(WaitFor([&] {
-        return GetForegroundWindow() == settings && FocusInThreadOf(settings) == button;
-      }));
+      ASSERT_TRUE(InFront(settings));
+      ASSERT_TRUE(WaitFor([&] { return FocusInThreadOf(settings) == button; }));
     };
-    ASSERT_TRUE(WaitFor([&] {
-      return GetForegroundWindow() == settings &&
-             FocusInThreadOf(settings) == Item(settings, kAdapterListId);
-    }));
-    PressKeys({VK_TAB});
-    PressKeys({VK_TAB});
+    ASSERT_TRUE(InFront(settings));
+    ASSERT_TRUE(WaitFor([&] { return FocusInThreadOf(settings) == Item(settings, kAdapterListId); }));
+    ASSERT_TRUE(PressKeysOn(settings, {VK_TAB}));
+    ASSERT_TRUE(PressKeysOn(settings, {VK_TAB}));
     ASSERT_TRUE(WaitFor([&] { return FocusInThreadOf(settings) == addIntranet; }));
     enterAddsAndComesBack(addIntranet, "内网网卡信息添加成功");
 
     ASSERT_TRUE(ClickOn(addExtranet));
     const MessageBoxSeen clicked = ReadAndDismissMessageBox(GetCurrentProcessId());
     ASSERT_EQ(clicked.title, AsAWindowGivesItBack("外网网卡信息添加成功"));
-    ASSERT_TRUE(WaitFor([&] {
-      return GetForegroundWindow() == settings && FocusInThreadOf(settings) == addExtranet;
-    }));
+    ASSERT_TRUE(InFront(settings));
+    ASSERT_TRUE(WaitFor([&] { return FocusInThreadOf(settings) == addExtranet; }));
     enterAddsAndComesBack(addExtranet, "外网网卡信息添加成功");
 
-    PressKeys({VK_TAB});
+    ASSERT_TRUE(PressKeysOn(settings, {VK_TAB}));
     ASSERT_TRUE(WaitFor([&] { return FocusInThreadOf(settings) == Item(settings, kConnectionEditId); }));
-    PressKeys({VK_RETURN});
+    ASSERT_TRUE(PressKeysOn(settings, {VK_RETURN}));
     // A box that it opened would hold the window's thread, and with it the
     // test, until the box is gone: it is named, and dismissed.
     const MessageBoxSeen opened = ReadAndDismissMessageBox(GetCurrentProcessId(), "", 3000);
     EXPECT_EQ(opened.box, nullptr) << "Enter in the edit box opened the box \"" << opened.title
                                    << "\": \"" << opened.text << "\"";
-    EXPECT_TRUE(WaitFor([&] { return GetForegroundWindow() == settings; }));
+    EXPECT_TRUE(InFront(settings));
   });
 }
 
@@ -680,9 +676,9 @@ TEST_F(SettingsWindowTest, AddsBothSidesAsTheBoxesHoldThem) {
     SetWindowTextA(Item(settings, kConnectionEditId), "无线网络连接");
     ASSERT_TRUE(ClickOn(Item(settings, kAdapterEditId)));
     Sleep(200);
-    PressKeys({'L'});
-    PressKeys({'A'});
-    PressKeys({'N'});
+    ASSERT_TRUE(PressKeysOn(settings, {'L'}));
+    ASSERT_TRUE(PressKeysOn(settings, {'A'}));
+    ASSERT_TRUE(PressKeysOn(settings, {'N'}));
     ASSERT_TRUE(WaitFor([&] { return WindowText(Item(settings, kAdapterEditId)).size() == 3; }))
         << WindowText(Item(settings, kAdapterEditId));
     PostMessageA(Item(settings, kAddExtranetButtonId), BM_CLICK, 0, 0);
@@ -769,13 +765,13 @@ TEST_F(SettingsWindowTest, EscClosesItAndGivesTheMainWindowItsStateBack) {
   CloseOrderProbe order(main_);
   ASSERT_TRUE(order.Hooked());
   WithSettingsWindow([&](HWND settings) {
-    ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == settings; }));
+    ASSERT_TRUE(InFront(settings));
     EXPECT_TRUE(WaitFor([&] { return !IsWindowEnabled(main_); }));
     EXPECT_FALSE(handlerReturned_);
-    PressKeys({VK_ESCAPE});
+    ASSERT_TRUE(PressKeysOn(settings, {VK_ESCAPE}));
     EXPECT_TRUE(WaitFor([&] { return !IsWindow(settings); }));
     // Enabled before the settings window went, the main window is active again.
-    EXPECT_TRUE(WaitFor([&] { return GetForegroundWindow() == main_; }));
+    EXPECT_TRUE(InFront(main_));
     EXPECT_TRUE(IsChild(main_, FocusInThreadOf(main_)));
   });
   EXPECT_TRUE(IsWindowEnabled(main_));
@@ -801,7 +797,7 @@ TEST_F(SettingsWindowTest, AfterEitherBoxTheKeyboardIsBackInTheSettingsWindow) {
   const Case cases[] = {{false, kAddIntranetButtonId, "内网网卡信息添加失败"},
                         {true, kAddExtranetButtonId, "外网网卡信息添加成功"}};
   WithSettingsWindow([&](HWND settings) {
-    ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == settings; }));
+    ASSERT_TRUE(InFront(settings));
     for (const Case& c : cases) {
       SCOPED_TRACE(c.title);
       // A folder where the file should be cannot be written as a file.
@@ -817,17 +813,15 @@ TEST_F(SettingsWindowTest, AfterEitherBoxTheKeyboardIsBackInTheSettingsWindow) {
       ASSERT_NE(box.box, nullptr);
       EXPECT_EQ(box.title, AsAWindowGivesItBack(c.title));
       EXPECT_FALSE(IsWindowEnabled(settings));
-      ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == box.box; }));
-      PressKeys({VK_RETURN});
+      ASSERT_TRUE(PressKeysOn(box.box, {VK_RETURN}));
       ASSERT_TRUE(WaitFor([&] { return !IsWindow(box.box); }));
-      EXPECT_TRUE(WaitFor([&] {
-        return GetForegroundWindow() == settings && FocusInThreadOf(settings) == button;
-      })) << "in front: " << WindowText(GetForegroundWindow());
+      ASSERT_TRUE(InFront(settings));
+      EXPECT_TRUE(WaitFor([&] { return FocusInThreadOf(settings) == button; }));
       EXPECT_TRUE(IsWindowEnabled(settings));
     }
-    PressKeys({VK_TAB});
+    ASSERT_TRUE(PressKeysOn(settings, {VK_TAB}));
     EXPECT_TRUE(WaitFor([&] { return FocusInThreadOf(settings) == Item(settings, kConnectionEditId); }));
-    PressKeys({VK_ESCAPE});
+    ASSERT_TRUE(PressKeysOn(settings, {VK_ESCAPE}));
     EXPECT_TRUE(WaitFor([&] { return !IsWindow(settings); }));
   });
 }

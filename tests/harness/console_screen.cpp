@@ -1,10 +1,14 @@
-// console_screen FILE: what a tester sees at the end of a pack run that was
-// started as a double-click. It attaches to the console of the running
-// cmd.exe and writes the text of its screen buffer to FILE in UTF-8, line by
-// line without trailing blanks. Its first line says whether the console
-// window is in front, where the key that ends "pause" would go.
+// console_screen FILE [WORDS]: what a tester sees at the end of a pack run
+// that was started as a double-click. It attaches to the console of the
+// running cmd.exe (or of the pack's runner, double-clicked itself) and
+// writes the text of its screen buffer to FILE in UTF-8, line by line
+// without trailing blanks. Its first line says whether the console window is
+// in front, where the key that ends "pause" would go, the next whether it is
+// minimised, the third its title. With WORDS, it takes
+// the first console whose screen holds them: two runs may have a console each.
 // Exits with 1 when there is no such console.
 #include <windows.h>
+#include <shellapi.h>
 #include <tlhelp32.h>
 
 #include <string>
@@ -19,7 +23,10 @@ std::vector<DWORD> InterpreterProcesses() {
   PROCESSENTRY32 entry = {};
   entry.dwSize = sizeof entry;
   for (BOOL more = Process32First(snapshot, &entry); more; more = Process32Next(snapshot, &entry)) {
-    if (lstrcmpiA(entry.szExeFile, "cmd.exe") == 0) found.push_back(entry.th32ProcessID);
+    if (lstrcmpiA(entry.szExeFile, "cmd.exe") == 0 ||
+        lstrcmpiA(entry.szExeFile, "run_test_pack.exe") == 0) {
+      found.push_back(entry.th32ProcessID);
+    }
   }
   CloseHandle(snapshot);
   return found;
@@ -50,10 +57,26 @@ std::string ScreenText(HANDLE screen) {
   return text;
 }
 
+std::string Title() {
+  wchar_t title[1024] = {};
+  GetConsoleTitleW(title, 1024);
+  return Utf8(title);
+}
+
+// The words to look for, as the command line gave them in UTF-16.
+std::string WordsAsked() {
+  int count = 0;
+  wchar_t** arguments = CommandLineToArgvW(GetCommandLineW(), &count);
+  const std::string words = arguments != nullptr && count >= 3 ? Utf8(arguments[2]) : "";
+  LocalFree(arguments);
+  return words;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) return 2;
+  if (argc != 2 && argc != 3) return 2;
+  const std::string words = WordsAsked();
   FreeConsole();
   for (DWORD process : InterpreterProcesses()) {
     if (!AttachConsole(process)) continue;
@@ -63,8 +86,15 @@ int main(int argc, char** argv) {
     HWND console = GetConsoleWindow();
     const bool inFront = console != nullptr && GetForegroundWindow() == console;
     const bool minimised = console == nullptr || IsIconic(console) || !IsWindowVisible(console);
+    const std::string screenText = ScreenText(screen);
+    if (screenText.find(words) == std::string::npos) {
+      CloseHandle(screen);
+      FreeConsole();
+      continue;
+    }
     const std::string text = std::string("in front: ") + (inFront ? "yes" : "no") + "\n" +
-                             "minimised: " + (minimised ? "yes" : "no") + "\n" + ScreenText(screen);
+                             "minimised: " + (minimised ? "yes" : "no") + "\n" + "title: " +
+                             Title() + "\n" + screenText;
     CloseHandle(screen);
     FreeConsole();
     HANDLE file = CreateFileA(argv[1], GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);

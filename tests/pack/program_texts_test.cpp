@@ -95,7 +95,7 @@ TEST(ProgramTexts, TheWindowShowsItsChineseTextsOnThisPc) {
   const std::wstring initialStatus = WideAnswer(main.bar);
   allShown &= ExpectShown("status bar at start", initialStatus, InitialStatusPane().text);
 
-  ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == main.window; }));
+  ASSERT_TRUE(InFront(main.window));
   ASSERT_TRUE(ClickOn(main.extranet));
   // Whatever the code pages, the text changes from the first one.
   ASSERT_TRUE(WaitFor([&] { return WideAnswer(main.bar) != initialStatus; }))

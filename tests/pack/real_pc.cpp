@@ -179,10 +179,10 @@ std::string HexWord(WORD value) {
 MainControls SettingsOpenedWithAClick(const StartedProgram& program, HWND* settings) {
   *settings = nullptr;
   const MainControls main = program.Started() ? MainWindowOf(program) : MainControls{};
-  if (main.window == nullptr ||
-      !WaitFor([&] { return GetForegroundWindow() == main.window; })) {
-    return main;
-  }
+  if (main.window == nullptr) return main;
+  const ::testing::AssertionResult inFront = InFront(main.window);
+  EXPECT_TRUE(inFront);
+  if (!inFront) return main;
   const ::testing::AssertionResult clicked = ClickOn(GetDlgItem(main.window, kSettingsButtonId));
   EXPECT_TRUE(clicked);
   if (!clicked) return main;

@@ -52,7 +52,7 @@ TEST(RealNetsh, AConnectionThatDoesNotExistFailsTheFirstStepAndNothingMoreRuns) 
   ASSERT_TRUE(program.Started());
   const MainControls main = MainWindowOf(program);
   ASSERT_NE(main.window, nullptr);
-  ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == main.window; }));
+  ASSERT_TRUE(InFront(main.window));
 
   // 使用外网 turns the intranet off first.
   const std::string failure = SwitchTextsFor(SwitchDirection::ToExtranet).turningOffFailure;
@@ -223,8 +223,8 @@ TEST(ForegroundLock, TheSettingsWindowHasTheKeyboardAgainAfterItsBox) {
   ASSERT_TRUE(ClickOn(GetDlgItem(settings, kAddIntranetButtonId)));
   const MessageBoxSeen box = ReadMessageBox(program.ProcessId());
   ASSERT_NE(box.box, nullptr);
-  ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == box.box; }));
-  PressKeys({VK_RETURN});
+  ASSERT_TRUE(InFront(box.box));
+  ASSERT_TRUE(PressKeysOn(box.box, {VK_RETURN}));
   ASSERT_TRUE(WaitFor([&] { return !IsWindow(box.box); }));
   // The window comes to the front first; its thread sets the focus a moment
   // later, when it handles the activation, so one look may fall in between.

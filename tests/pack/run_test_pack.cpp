@@ -7,18 +7,27 @@
 // Exit codes:
 //   1  a check failed, a file could not be written, or the run was broken
 //      off or could not begin;
-//   2  another run holds the folder (运行测试.cmd then ends with 1 and no
-//      "pause": the runner has waited);
+//   2  another run goes on (运行测试.cmd then ends with 1 and no "pause":
+//      the runner has waited);
 //   0  otherwise.
+// Any other code means that the runner was ended from outside (Task Manager
+// ends a program with the code it chooses): 运行测试.cmd then starts it again
+// as "run_test_pack.exe --ended-with CODE", which brings the minimised
+// console back and says so, and ends with 1 after its "pause".
+// Double-clicked itself, with a console of its own, the runner waits for a
+// key at the end as 运行测试.cmd's "pause" does.
 //
 // Every path is UTF-16, and long (\\?\) where a file is written: the pack
 // may lie in a folder that the ANSI code page cannot spell, or deep enough
 // to pass MAX_PATH. This file is compiled with UTF-8 texts: the report is
 // UTF-8 whatever the PC's code pages are.
 #include <windows.h>
+#include <shellapi.h>
 #include <tlhelp32.h>
 
 #include <cstdio>
+#include <cwchar>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -43,6 +52,14 @@ constexpr char kReportName[] = "测试报告.txt";
 constexpr char kOwnCheckName[] = "TestPack.LeavesNoProcessOfItsOwnRunning";
 // Held open for the whole run, and gone with this process however it ends.
 constexpr wchar_t kLockName[] = L"测试进行中.lock";
+// One run per session, whichever copy of the pack it is: the checks share
+// the session's one desktop (its foreground, pointer and keyboard), and each
+// run would count the other's programs as left running. A run in another
+// session (another user, a remote desktop) has a desktop of its own, so the
+// name is in the session's namespace, Local\, which also needs no right that
+// a standard user may lack. Windows releases it when this process ends,
+// however it ends.
+constexpr wchar_t kRunLockName[] = L"Local\\NetworkSwitcherTestPack";
 // To 运行测试.cmd: the runner has said why it did not run and given the
 // tester time to read it, so no "pause" follows.
 constexpr int kRefusedAndShown = 2;
@@ -78,16 +95,20 @@ std::string LocalTimeText() {
   return text;
 }
 
-// Until a key is pressed in the console or the time is up; at once where
-// standard input is no console.
-void WaitForAKey(DWORD milliseconds) {
+// Until a key is pressed in the console, the time is up, or what `over`
+// looks at (each second) has come; at once where standard input is no
+// console.
+void WaitForAKey(DWORD milliseconds, const std::function<bool()>& over = nullptr) {
   HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
   DWORD mode = 0;
   if (!GetConsoleMode(input, &mode)) return;
   FlushConsoleInputBuffer(input);
   const DWORD start = GetTickCount();
   for (DWORD waited = 0; waited < milliseconds; waited = GetTickCount() - start) {
-    if (WaitForSingleObject(input, milliseconds - waited) != WAIT_OBJECT_0) return;
+    const DWORD left = milliseconds - waited;
+    const DWORD wait = WaitForSingleObject(input, left < 1000 ? left : 1000);
+    if (wait == WAIT_TIMEOUT && (over == nullptr || !over())) continue;
+    if (wait != WAIT_OBJECT_0) return;
     INPUT_RECORD record = {};
     DWORD read = 0;
     if (!ReadConsoleInputW(input, &record, 1, &read)) return;
@@ -170,6 +191,29 @@ void BringBackConsole() {
 }
 
 void ForgetPressedKeys() { FlushConsoleInputBuffer(GetStdHandle(STD_INPUT_HANDLE)); }
+
+// A refused start's window, minimised at once so that it covers no window of
+// the run that goes on. Where it holds the foreground, SW_MINIMIZE hands that
+// on to the next window below it, the one it came over (SW_SHOWMINNOACTIVE
+// would leave it the active window, with the keys of that run's checks);
+// elsewhere it takes nothing. With WS_EX_NOACTIVATE, Windows does not bring
+// it to the front again when the window in front closes; WS_EX_APPWINDOW
+// keeps its button on the taskbar, where its title tells why it did not run.
+void GetOutOfTheWay(const std::string& title) {
+  SetConsoleTitleW(Wide(title).c_str());
+  HWND console = GetConsoleWindow();
+  if (console == nullptr) return;
+  SetWindowLongW(console, GWL_EXSTYLE,
+                 GetWindowLongW(console, GWL_EXSTYLE) | WS_EX_NOACTIVATE | WS_EX_APPWINDOW);
+  ShowWindow(console, GetForegroundWindow() == console ? SW_MINIMIZE : SW_SHOWMINNOACTIVE);
+}
+
+// Double-clicked itself, the runner has a console of its own, which closes
+// with it; started by 运行测试.cmd, it shares cmd's.
+bool ConsoleIsOwn() {
+  DWORD processes[2] = {};
+  return GetConsoleProcessList(processes, 2) == 1;
+}
 
 // --- what the report says of the PC -----------------------------------
 
@@ -348,8 +392,16 @@ class Runner {
     SetConsoleCtrlHandler(OnConsoleEvent, TRUE);
     started_ = LocalTimeText();
     Say("NetworkSwitcher " NETWORKSWITCHER_VERSION " 测试包");
+    if (!TakeThePc()) {
+      return RefuseASecondRun("这台电脑上已经有一次测试在运行（也许是另一个文件夹里的测试包）",
+                              [this] { return RunLockFreed(); });
+    }
     const DWORD lockError = TakeTheFolder();
-    if (lockError == ERROR_SHARING_VIOLATION) return RefuseASecondRun();
+    if (lockError == ERROR_SHARING_VIOLATION) {
+      const std::wstring lock = root_ + kLockName;
+      return RefuseASecondRun("这个文件夹里已经有一次测试在运行（在另一个用户登录的会话里）：" + Utf8(root_),
+                              [lock] { return !ExistsAt(lock); });
+    }
     if (lockError != ERROR_SUCCESS) {
       return StopBeforeTheChecks(
           {"写不进测试包的文件夹：" + Utf8(root_) + "（错误 " + Decimal(lockError) + "）", kNowhereToWrite});
@@ -379,6 +431,8 @@ class Runner {
            "pack into a short folder with an English name, such as C:\\NetworkSwitcherTest, and "
            "run it again."});
     }
+    // The tests' copies of the program that a run ended from outside left.
+    RemoveTreeAt(root_ + L"tmp\\");
     WriteUnfinishedReport(checks_.size());
     RequestSwitchTest();
     ListChecks(packed);
@@ -414,10 +468,28 @@ class Runner {
     return 1;
   }
 
-  // A second run in the folder would delete the first one's results under
-  // it and count its programs as left running. The lock is opened without
-  // sharing and deleted when it is closed, which Windows does when this
-  // process ends, however it ends.
+  // False where another run of this session holds the lock. Taken where the
+  // lock is free, also where the run that held it has ended and only a
+  // refused start still holds it open, waiting.
+  bool TakeThePc() {
+    runLock_.Reset(CreateMutexW(nullptr, FALSE, kRunLockName));
+    if (!runLock_) return true;
+    const DWORD taken = WaitForSingleObject(runLock_.Get(), 0);
+    return taken == WAIT_OBJECT_0 || taken == WAIT_ABANDONED;
+  }
+
+  // For a refused start: the run that holds the lock has ended.
+  bool RunLockFreed() const {
+    const DWORD taken = WaitForSingleObject(runLock_.Get(), 0);
+    if (taken != WAIT_OBJECT_0 && taken != WAIT_ABANDONED) return false;
+    ReleaseMutex(runLock_.Get());
+    return true;
+  }
+
+  // A run of another session in the same folder (which the session's lock
+  // does not reach) would delete this one's results under it. The lock is
+  // opened without sharing and deleted when it is closed, which Windows does
+  // when this process ends, however it ends.
   DWORD TakeTheFolder() {
     lock_.Reset(CreateFileW(ExtendedPath(root_ + kLockName).c_str(), GENERIC_WRITE, 0, nullptr,
                             CREATE_ALWAYS, FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE,
@@ -425,15 +497,19 @@ class Runner {
     return lock_ ? ERROR_SUCCESS : GetLastError();
   }
 
-  // This window would stand over the windows of the run that is going: it
-  // closes by itself.
-  int RefuseASecondRun() const {
-    Say("这个文件夹里已经有一次测试在运行：" + Utf8(root_));
-    Say("这次不运行，那一次的结果不受影响。请等它的控制台窗口显示汇总，不要同时运行两次。");
-    Say("A test run is already going in this folder: this one does not run. This window closes "
-        "in 15 seconds, or press a key.");
-    Say("这个窗口 15 秒后自动关闭，也可以按任意键关闭。");
-    WaitForAKey(15000);
+  // This window must not stand over the windows of the run that goes on: it
+  // minimises itself and waits there, its words on the screen and in its
+  // title, until that run has ended, the tester closes it or presses a key in
+  // it.
+  static int RefuseASecondRun(const std::string& why, const std::function<bool()>& ended) {
+    Say(why + "。");
+    Say("这次不运行，也不动任何文件；那一次照常进行，它的结果不受影响。请等它的控制台窗口显示汇总，"
+        "不要同时运行两次。");
+    Say("A test run is already going on this PC: this one does not run. This window stays "
+        "minimised out of its way and closes when that run ends; you may also close it.");
+    Say("这个窗口已经最小化，不挡那一次的检查；那一次结束时它自己关闭，也可以把它关掉。");
+    GetOutOfTheWay("NetworkSwitcher 测试包：" + why.substr(0, why.find("（")) + "，这次没有运行");
+    WaitForAKey(INFINITE, ended);
     return kRefusedAndShown;
   }
 
@@ -677,7 +753,8 @@ class Runner {
 
   // The pack's own programs, by file name: none of them may still run once
   // the tests are over, wherever its file lies (the tests copy the program
-  // into a folder of their own).
+  // into a folder of their own). Not the runner: no check starts it, and a
+  // start that it refused may still wait, minimised, for this run's end.
   TestOutcome NoProcessLeft() const {
     std::vector<std::wstring> ours = {L"networkswitcher.exe"};
     for (const wchar_t* folder : {L"", L"..\\fixtures\\"}) {
@@ -688,7 +765,7 @@ class Runner {
       do {
         std::wstring name = entry.cFileName;
         CharLowerW(&name[0]);
-        ours.push_back(name);
+        if (name != L"run_test_pack.exe") ours.push_back(name);
       } while (FindNextFileW(search, &entry));
       FindClose(search);
     }
@@ -704,8 +781,11 @@ class Runner {
     return result;
   }
 
+  // In this session: another user's programs are none of this run's.
   static std::vector<std::string> RunningOnes(const std::vector<std::wstring>& ours) {
     std::vector<std::string> left;
+    DWORD ownSession = 0;
+    ProcessIdToSessionId(GetCurrentProcessId(), &ownSession);
     HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
     if (snapshot == INVALID_HANDLE_VALUE) return left;
     PROCESSENTRY32W entry = {};
@@ -713,6 +793,8 @@ class Runner {
     for (BOOL more = Process32FirstW(snapshot, &entry); more;
          more = Process32NextW(snapshot, &entry)) {
       if (entry.th32ProcessID == GetCurrentProcessId()) continue;
+      DWORD session = 0;
+      if (ProcessIdToSessionId(entry.th32ProcessID, &session) && session != ownSession) continue;
       std::wstring name = entry.szExeFile;
       if (name.empty()) continue;
       CharLowerW(&name[0]);
@@ -743,7 +825,8 @@ class Runner {
                           Decimal(skipped) + " 项跳过";
     if (interrupted) summary += "；运行被中断，" + Decimal(notRun) + " 项未运行";
     const std::wstring reportPath = root_ + Wide(kReportName);
-    std::string unwritten = ReplacedWhole(reportPath, Report(summary, notices));
+    const std::string switchSkipped = SwitchTestSkipped();
+    std::string unwritten = ReplacedWhole(reportPath, Report(summary, switchSkipped, notices));
     InterlockedExchange(&reported, 1);
     // The report written at the end says all, even where an earlier one
     // could not be written. Only where it cannot be written either is the
@@ -765,6 +848,10 @@ class Runner {
           "the .cmd file that started this window (open it in Notepad): please send it to us, "
           "with the test-results folder when a check failed.");
     }
+    if (!switchSkipped.empty()) {
+      Say("");
+      Say(switchSkipped);
+    }
     // Last, where the tester reads before the window closes.
     if (!notices.empty()) {
       Say("");
@@ -774,11 +861,25 @@ class Runner {
     return failed > 0 || interrupted || !unwritten.empty() ? 1 : 0;
   }
 
-  std::string Report(const std::string& summary, const std::string& notices) const {
+  // Where the tester asked for the switch test and it skipped itself (run
+  // without elevation): that it was not done, and why, in the test's words.
+  std::string SwitchTestSkipped() const {
+    if (!ExistsAt(root_ + Wide(kSwitchRequestName))) return std::string();
+    for (const Check& check : checks_) {
+      if (check.ran && IsSwitchTest(check) && check.result.outcome == Outcome::Skipped) {
+        return std::string("切换测试没有做（已找到 ") + kSwitchRequestName + "）：" + check.result.reason;
+      }
+    }
+    return std::string();
+  }
+
+  std::string Report(const std::string& summary, const std::string& switchSkipped,
+                     const std::string& notices) const {
     std::string report = "\xEF\xBB\xBF";
     const auto line = [&](const std::string& text) { report += text + "\r\n"; };
     line("NetworkSwitcher " NETWORKSWITCHER_VERSION " 测试报告");
     line("这次运行开始于 " + started_ + "，结束于 " + LocalTimeText() + "（这台电脑的时间）。");
+    if (!switchSkipped.empty()) line(switchSkipped);
     if (!notices.empty()) {
       line("");
       line("！！！请注意：检查改动了这台电脑，没能改回来：");
@@ -818,6 +919,7 @@ class Runner {
 
   std::wstring tests_;
   std::wstring root_;
+  ScopedHandle runLock_;
   ScopedHandle lock_;
   std::string started_;
   std::string reportProblem_;  // the first report that could not be written
@@ -826,9 +928,46 @@ class Runner {
   std::vector<Check> checks_;
 };
 
+// 运行测试.cmd's words after the runner was ended from outside with `code`
+// (as cmd gives it, in decimal): the console it had minimised is brought
+// back, and the tester pointed to the report that run left.
+int TellTheUnexpectedEnd(const std::wstring& code) {
+  BringBackConsole();
+  const long value = std::wcstol(code.c_str(), nullptr, 10);
+  char hex[16];
+  std::snprintf(hex, sizeof hex, "0x%08lX", static_cast<unsigned long>(value));
+  const std::wstring root = FullPathOf(ThisProgramsFolder() + L"..\\");
+  const bool unfinished =
+      ReadFileAt(root + Wide(kReportName)).find("测试报告（未完成）") != std::string::npos;
+  Say("");
+  Say("！！！测试程序 run_test_pack.exe 意外结束了（退出码 " + Utf8(code) + "，" + hex +
+      "）：它也许在任务管理器里被结束了。这次运行没有做完。");
+  Say(unfinished ? std::string("“") + kReportName + "”是这次没有写完的报告“测试报告（未完成）”："
+                       "它写着这次停在哪一项；停在切换测试时，请照它说的把网络连接改回来。"
+                 : std::string("这次运行还没有写报告。"));
+  Say("请再运行一次“运行测试.cmd”，等这个窗口显示汇总。");
+  Say("The test runner ended unexpectedly (exit code " + Utf8(code) +
+      "): this run is unfinished. See the unfinished report and run the .cmd file again.");
+  return 1;
+}
+
+// The command line's arguments after the program, in UTF-16.
+std::vector<std::wstring> Arguments() {
+  int count = 0;
+  wchar_t** given = CommandLineToArgvW(GetCommandLineW(), &count);
+  std::vector<std::wstring> arguments;
+  for (int k = 1; given != nullptr && k < count; ++k) arguments.push_back(given[k]);
+  LocalFree(given);
+  return arguments;
+}
+
 }  // namespace
 
 int main() {
+  const std::vector<std::wstring> arguments = Arguments();
+  if (arguments.size() == 2 && arguments[0] == L"--ended-with") {
+    return TellTheUnexpectedEnd(arguments[1]);
+  }
   // Where the pack's own proof stands for Windows 7 or a volume without
   // short names; nothing otherwise.
   RefuseNestedJobsWhereAsked();
@@ -840,5 +979,14 @@ int main() {
   // not bring up Windows Error Reporting's box, which would hold the crashed
   // program until someone answers it. Children inherit the mode.
   SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX);
-  return Runner().Run();
+  const bool ownConsole = ConsoleIsOwn();
+  const int result = Runner().Run();
+  // As 运行测试.cmd's "pause" does, or the window would close unread. A
+  // refused start has waited already.
+  if (ownConsole && result != kRefusedAndShown) {
+    Say("");
+    Say("请按任意键关闭这个窗口。");
+    WaitForAKey(INFINITE);
+  }
+  return result;
 }

@@ -223,6 +223,19 @@ std::string RequestAsProfile(const std::string& bytes) {
   return ansi;
 }
 
+// Whether the file has a [network] section, as the profile functions find
+// sections: without regard to letter case.
+bool HasNetworkSection(const std::string& file) {
+  std::vector<char> names(32768);
+  const DWORD size =
+      GetPrivateProfileSectionNamesA(names.data(), static_cast<DWORD>(names.size()), file.c_str());
+  for (const char* name = names.data(); name < names.data() + size && *name != '\0';
+       name += lstrlenA(name) + 1) {
+    if (lstrcmpiA(name, "network") == 0) return true;
+  }
+  return false;
+}
+
 std::string RequestValue(const std::string& file, const char* key) {
   char value[512] = {};
   GetPrivateProfileStringA("network", key, "", value, sizeof value, file.c_str());
@@ -279,8 +292,10 @@ TEST(SwitchOnThisPc, BothWaysWithRealClicksAndBackAsItWas) {
   Connection extranet{RequestValue(profile, "ExtranetConnectName")};
   RecordEvidence("intranet: " + Utf8Of(intranet.name, CP_ACP) +
                  "; extranet: " + Utf8Of(extranet.name, CP_ACP));
-  ASSERT_FALSE(intranet.name.empty()) << Words("切换测试.ini 里没有 IntranetConnectName");
-  ASSERT_FALSE(extranet.name.empty()) << Words("切换测试.ini 里没有 ExtranetConnectName");
+  ASSERT_TRUE(HasNetworkSection(profile))
+      << Words("切换测试.ini 里没有 [network] 这一节：两个连接名要写在“[network]”这一行的下面");
+  ASSERT_FALSE(intranet.name.empty()) << Words("切换测试.ini 的 [network] 里没有 IntranetConnectName");
+  ASSERT_FALSE(extranet.name.empty()) << Words("切换测试.ini 的 [network] 里没有 ExtranetConnectName");
   // As Windows takes connection names, without regard to letter case.
   ASSERT_FALSE(SameConnectionName(intranet.name, extranet.name, CP_ACP))
       << Words("切换测试.ini 里内网和外网是同一个连接：“") << NameText(intranet.name) << Words("”和“")
@@ -305,7 +320,7 @@ TEST(SwitchOnThisPc, BothWaysWithRealClicksAndBackAsItWas) {
   ASSERT_TRUE(program.Started());
   const MainControls main = MainWindowOf(program);
   ASSERT_NE(main.window, nullptr);
-  ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == main.window; }));
+  ASSERT_TRUE(InFront(main.window));
 
   RecordEvidence("after a click on " + Words("使用内网") + ":");
   ExpectStatus(SwitchWithAClick(main.intranet, main.bar, SwitchDirection::ToIntranet),

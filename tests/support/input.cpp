@@ -108,6 +108,25 @@ void PressKeys(const std::vector<WORD>& keys) {
   SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
 }
 
+::testing::AssertionResult InFront(HWND window, DWORD timeoutMs) {
+  HWND top = window != nullptr ? GetAncestor(window, GA_ROOT) : nullptr;
+  if (top == nullptr) return ::testing::AssertionFailure() << "not in front: the window meant is gone";
+  if (WaitFor([&] { return GetForegroundWindow() == top; }, timeoutMs)) {
+    return ::testing::AssertionSuccess();
+  }
+  // In UTF-8, as the pack's runner reads a line that is well-formed UTF-8.
+  const std::string said = "not in front: keys are meant for " + DescribedWithTopLevel(window) +
+                           "; in the way there is " + Described(GetForegroundWindow()) +
+                           ", which holds the foreground";
+  return ::testing::AssertionFailure() << said;
+}
+
+::testing::AssertionResult PressKeysOn(HWND window, const std::vector<WORD>& keys) {
+  const ::testing::AssertionResult front = InFront(window, 0);
+  if (front) PressKeys(keys);
+  return front;
+}
+
 ::testing::AssertionResult ClickOn(HWND target) { return ClickOn(target, CentreOf(target)); }
 
 ::testing::AssertionResult ClickOn(HWND target, POINT at) {

@@ -12,6 +12,15 @@
 // is Alt+F4.
 void PressKeys(const std::vector<WORD>& keys);
 
+// Keys go to the window in front. Waits until the top-level window of the
+// window holds the foreground; where it does not in time, the result names
+// the window that holds it instead, as a click's names what is in the way.
+::testing::AssertionResult InFront(HWND window, DWORD timeoutMs = 20000);
+// Presses the keys as PressKeys does, but only where the window is in front
+// (InFront, without waiting): keys sent while another program's window holds
+// the foreground would go to that window.
+::testing::AssertionResult PressKeysOn(HWND window, const std::vector<WORD>& keys);
+
 // Moves the pointer to the centre of the target and presses and releases the
 // left button there, but only when the target, or a window inside it, is
 // what lies at that point. A console window or any other window that stands
