@@ -11,9 +11,10 @@ if not exist "%~dp0tests\run_test_pack.exe" goto :not_extracted
 set result=%errorlevel%
 rem 2: the runner has shown why it did not run and waited for the tester.
 if "%result%"=="2" exit /b 1
-rem Any code but 0, 1 and 2: the runner was ended from outside and left its
-rem console minimised, which cmd cannot bring back; the runner does it.
-if not "%result%"=="0" if not "%result%"=="1" (
+rem Any code but 0: the runner may have been ended from outside, its console
+rem left minimised, which cmd cannot bring back; the runner tells whether it
+rem was, and does it.
+if not "%result%"=="0" (
   "%~dp0tests\run_test_pack.exe" --ended-with %result%
   set result=1
 )

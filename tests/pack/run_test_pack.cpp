@@ -10,10 +10,12 @@
 //   2  another run goes on (运行测试.cmd then ends with 1 and no "pause":
 //      the runner has waited);
 //   0  otherwise.
-// Any other code means that the runner was ended from outside (Task Manager
-// ends a program with the code it chooses): 运行测试.cmd then starts it again
-// as "run_test_pack.exe --ended-with CODE", which brings the minimised
-// console back and says so, and ends with 1 after its "pause".
+// Any other code, or 1 where the run left its report unfinished, means that
+// the runner was ended from outside (Task Manager ends a program with the
+// code it chooses, 1 among them): 运行测试.cmd starts it again as
+// "run_test_pack.exe --ended-with CODE" for any code but 0, which then
+// brings the minimised console back and says so, and ends with 1 after its
+// "pause".
 // Double-clicked itself, with a console of its own, the runner waits for a
 // key at the end as 运行测试.cmd's "pause" does.
 //
@@ -928,17 +930,55 @@ class Runner {
   std::vector<Check> checks_;
 };
 
-// 运行测试.cmd's words after the runner was ended from outside with `code`
-// (as cmd gives it, in decimal): the console it had minimised is brought
-// back, and the tester pointed to the report that run left.
+// When the process that started this one began (运行测试.cmd's cmd.exe,
+// which waits for it), as a FILETIME's count; 0 where it cannot be read.
+ULONGLONG ParentStarted() {
+  const ScopedHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+  if (!snapshot) return 0;
+  PROCESSENTRY32W entry = {};
+  entry.dwSize = sizeof entry;
+  DWORD parent = 0;
+  for (BOOL more = Process32FirstW(snapshot.Get(), &entry); more && parent == 0;
+       more = Process32NextW(snapshot.Get(), &entry)) {
+    if (entry.th32ProcessID == GetCurrentProcessId()) parent = entry.th32ParentProcessID;
+  }
+  const ScopedHandle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, parent));
+  FILETIME created, exited, kernel, user;
+  if (!process || !GetProcessTimes(process.Get(), &created, &exited, &kernel, &user)) return 0;
+  return (static_cast<ULONGLONG>(created.dwHighDateTime) << 32) | created.dwLowDateTime;
+}
+
+ULONGLONG LastWritten(const std::wstring& path) {
+  WIN32_FILE_ATTRIBUTE_DATA data = {};
+  if (!GetFileAttributesExW(ExtendedPath(path).c_str(), GetFileExInfoStandard, &data)) return 0;
+  return (static_cast<ULONGLONG>(data.ftLastWriteTime.dwHighDateTime) << 32) |
+         data.ftLastWriteTime.dwLowDateTime;
+}
+
+// Whether the report is the unfinished one that a run started by this
+// 运行测试.cmd left: a run that ends by itself has replaced it.
+bool UnfinishedSinceTheCmdStarted(const std::wstring& report) {
+  const std::string text = ReadFileAt(report);
+  const bool unfinished =
+      text.substr(0, text.find('\r')).find("测试报告（未完成）") != std::string::npos;
+  const ULONGLONG cmdStarted = ParentStarted();
+  return unfinished && cmdStarted != 0 && LastWritten(report) >= cmdStarted;
+}
+
+// 运行测试.cmd's words after the runner ended with `code` (as cmd gives
+// it, in decimal), where it was ended from outside: the console it had
+// minimised is brought back, and the tester pointed to the report that run
+// left. Task Manager and taskkill /f may end it with 1, the runner's own
+// code for a failed check: 1 is told only where the run left its report
+// unfinished.
 int TellTheUnexpectedEnd(const std::wstring& code) {
-  BringBackConsole();
   const long value = std::wcstol(code.c_str(), nullptr, 10);
+  const std::wstring root = FullPathOf(ThisProgramsFolder() + L"..\\");
+  const bool unfinished = UnfinishedSinceTheCmdStarted(root + Wide(kReportName));
+  if (value == 1 && !unfinished) return 1;
+  BringBackConsole();
   char hex[16];
   std::snprintf(hex, sizeof hex, "0x%08lX", static_cast<unsigned long>(value));
-  const std::wstring root = FullPathOf(ThisProgramsFolder() + L"..\\");
-  const bool unfinished =
-      ReadFileAt(root + Wide(kReportName)).find("测试报告（未完成）") != std::string::npos;
   Say("");
   Say("！！！测试程序 run_test_pack.exe 意外结束了（退出码 " + Utf8(code) + "，" + hex +
       "）：它也许在任务管理器里被结束了。这次运行没有做完。");
