@@ -505,8 +505,9 @@ class Runner {
   // it.
   static int RefuseASecondRun(const std::string& why, const std::function<bool()>& ended) {
     Say(why + "。");
-    Say("这次不运行，也不动任何文件；那一次照常进行，它的结果不受影响。请等它的控制台窗口显示汇总，"
-        "不要同时运行两次。");
+    Say("这次不运行，也不动任何文件，不挡那一次的检查；那一次照常进行。请等它的控制台窗口显示汇总，"
+        "不要同时运行两次。双击本身动了鼠标：正赶上一项用鼠标或键盘的检查时，那一项可能失败，"
+        "报告会写明挡住它的窗口；那样请在汇总出来后再运行一次。");
     Say("A test run is already going on this PC: this one does not run. This window stays "
         "minimised out of its way and closes when that run ends; you may also close it.");
     Say("这个窗口已经最小化，不挡那一次的检查；那一次结束时它自己关闭，也可以把它关掉。");
