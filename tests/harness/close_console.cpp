@@ -1,5 +1,6 @@
 // close_console GRACE_MS: what closing the console window of a pack run does
-// on Windows. Every process of that console gets CTRL_CLOSE_EVENT at once,
+// on Windows, once a line comes on standard input: started before the moment
+// it stands for, it closes within milliseconds of it. Every process of that console gets CTRL_CLOSE_EVENT at once,
 // each in a thread of its own that starts at CtrlRoutine, as the console's
 // host starts it; GRACE_MS later, those still running are ended, as Windows
 // ends them once the grace is over. The console's processes are the runner
@@ -52,7 +53,10 @@ std::vector<Member> ConsoleMembers() {
     for (const PROCESSENTRY32& other : processes) {
       const bool itsInterpreter = other.th32ProcessID == runner.th32ParentProcessID &&
                                   lstrcmpiA(other.szExeFile, "cmd.exe") == 0;
-      if (itsInterpreter || other.th32ParentProcessID == runner.th32ProcessID) add(other);
+      // Wine's console host is a process of its own, of no console.
+      const bool itsProgram = other.th32ParentProcessID == runner.th32ProcessID &&
+                              lstrcmpiA(other.szExeFile, "conhost.exe") != 0;
+      if (itsInterpreter || itsProgram) add(other);
     }
   }
   return members;
@@ -65,6 +69,8 @@ int main(int argc, char** argv) {
   const DWORD grace = std::strtoul(argv[1], nullptr, 10);
   const auto routine = reinterpret_cast<LPTHREAD_START_ROUTINE>(reinterpret_cast<void*>(
       GetProcAddress(GetModuleHandleA("kernel32.dll"), "CtrlRoutine")));
+  char line[16];
+  if (std::fgets(line, sizeof line, stdin) == nullptr) return 1;
   const std::vector<Member> members = ConsoleMembers();
   if (members.empty() || routine == nullptr) return 1;
   std::vector<ScopedHandle> opened;

@@ -328,6 +328,11 @@ TEST(SwitchOnThisPc, BothWaysWithRealClicksAndBackAsItWas) {
   RecordEvidence("before: intranet " + StateWord(intranet.initial) + ", extranet " +
                  StateWord(extranet.initial));
   const std::string leftByAnEarlierTest = LeftByAnEarlierTest(before);
+  // Told also at the end of the run, with the notice of that test.
+  if (!leftByAnEarlierTest.empty()) {
+    ReplaceTesterNotice(Words("上一次的切换测试改动的连接还没有改回来，这次没有做切换：") + "\r\n" +
+                        leftByAnEarlierTest);
+  }
   ASSERT_TRUE(leftByAnEarlierTest.empty())
       << Words("上一次的切换测试没有做完或没能恢复，它改动的连接还没有改回来，这次不做切换：\r\n")
       << leftByAnEarlierTest << Words("改回来以后，请再以管理员身份运行一次“运行测试.cmd”。");
