@@ -7,7 +7,8 @@
 // (run_test_pack.exe), the cmd.exe that runs 运行测试.cmd, and the test
 // programs that the runner started. Wine 8 ends them at once when the
 // console's window is closed, with no event, so its close is not used.
-// Prints a line for each, with GetTickCount, which all processes share.
+// Prints a line for each event and for each end, with GetTickCount, which
+// all processes share.
 // Exits with 1 when no runner is found.
 #include <windows.h>
 #include <tlhelp32.h>
@@ -83,9 +84,18 @@ int main(int argc, char** argv) {
                 thread ? "" : ": no thread");
   }
   std::fflush(stdout);
-  Sleep(grace);
+  const DWORD closed = GetTickCount();
+  std::vector<bool> ended(members.size(), false);
+  for (DWORD now = closed; now - closed < grace; now = GetTickCount()) {
+    for (std::size_t k = 0; k < members.size(); ++k) {
+      if (ended[k] || WaitForSingleObject(opened[k].Get(), 0) == WAIT_TIMEOUT) continue;
+      ended[k] = true;
+      std::printf("%lu ended: %s (%lu)\n", now, members[k].name, members[k].id);
+    }
+    Sleep(10);
+  }
   for (std::size_t k = 0; k < members.size(); ++k) {
-    if (WaitForSingleObject(opened[k].Get(), 0) != WAIT_TIMEOUT) continue;
+    if (ended[k]) continue;
     TerminateProcess(opened[k].Get(), STATUS_CONTROL_C_EXIT);
     std::printf("%lu ended after the grace: %s (%lu)\n", GetTickCount(), members[k].name,
                 members[k].id);
