@@ -502,8 +502,9 @@ class Runner {
     WIN32_FIND_DATAW entry;
     HANDLE search = FindFirstFileW(ExtendedPath(results_ + L"*.notice.txt").c_str(), &entry);
     if (search != INVALID_HANDLE_VALUE) {
-      do notices.push_back(results_ + entry.cFileName);
-      while (FindNextFileW(search, &entry));
+      do {
+        notices.push_back(results_ + entry.cFileName);
+      } while (FindNextFileW(search, &entry));
       FindClose(search);
     }
     const std::wstring kept = KeptSwitchNotice();
@@ -602,8 +603,8 @@ class Runner {
          "关机了。" + stopped);
     if (k < checks_.size() && IsSwitchTest(checks_[k])) {
       line("！！！请注意：停下时正在做切换测试，网络连接可能没有恢复原样。请打开 test-results\\" +
-           Utf8(Stem(k)) + ".notice.txt，照里面写的把两个连接改回测试前的状态（再运行时，它会移到测试包文件夹里的“" +
-           kKeptSwitchNoticeName + "”，不会被删掉）。");
+           Utf8(Stem(k)) + ".notice.txt，照里面写的把两个连接改回测试前的状态（再运行时，"
+           "它会移到测试包文件夹里的“" + kKeptSwitchNoticeName + "”，不会被删掉）。");
     }
     line("请再运行一次“运行测试.cmd”，等控制台窗口显示汇总。");
     line("");

@@ -126,9 +126,9 @@ TEST(PackRules, TheStatesBeforeASwitchTestAreReadBackFromItsNotice) {
   EXPECT_EQ(read[1].name, "LAN");
   EXPECT_EQ(read[1].state, AdminState::Disabled);
   EXPECT_EQ(WithoutStatesBefore(notice), "tester's words\r\n");
-  for (const char* broken : {"switch-test-state-before: on 4C\r\n", "switch-test-state-before: enabled 4C4\r\n",
-                             "switch-test-state-before: enabled 4c\r\n", "switch-test-state-before: enabled\r\n"}) {
-    EXPECT_TRUE(StatesBeforeIn(broken).empty()) << broken;
+  for (const char* broken : {"on 4C", "enabled 4C4", "enabled 4c", "enabled", "enabled 4C:"}) {
+    EXPECT_TRUE(StatesBeforeIn(std::string("switch-test-state-before: ") + broken).empty())
+        << broken;
   }
 }
 
