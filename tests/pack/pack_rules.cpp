@@ -272,21 +272,6 @@ namespace {
 
 constexpr char kStateBefore[] = "switch-test-state-before: ";
 
-// The lines of a text, without their ends ("\r\n" or "\n").
-std::vector<std::string> LinesOf(const std::string& text) {
-  std::vector<std::string> lines;
-  std::string::size_type begin = 0;
-  while (begin < text.size()) {
-    std::string::size_type end = text.find('\n', begin);
-    if (end == std::string::npos) end = text.size();
-    std::string line = text.substr(begin, end - begin);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
-    begin = end + 1;
-  }
-  return lines;
-}
-
 bool IsStateBeforeLine(const std::string& line) {
   return line.compare(0, sizeof kStateBefore - 1, kStateBefore) == 0;
 }
@@ -317,7 +302,7 @@ std::string StatesBeforeLines(const std::vector<StateBefore>& states) {
 
 std::vector<StateBefore> StatesBeforeIn(const std::string& text) {
   std::vector<StateBefore> states;
-  for (const std::string& line : LinesOf(text)) {
+  for (const std::string& line : Lines(text)) {
     if (!IsStateBeforeLine(line)) continue;
     const std::string rest = line.substr(sizeof kStateBefore - 1);
     const std::string::size_type blank = rest.find(' ');
@@ -339,7 +324,7 @@ std::vector<StateBefore> StatesBeforeIn(const std::string& text) {
 
 std::string WithoutStatesBefore(const std::string& text) {
   std::string kept;
-  for (const std::string& line : LinesOf(text)) {
+  for (const std::string& line : Lines(text)) {
     if (!IsStateBeforeLine(line)) kept += line + "\r\n";
   }
   return kept;
