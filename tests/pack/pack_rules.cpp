@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -266,6 +267,68 @@ const InterfaceRow* FindInterface(const std::vector<InterfaceRow>& rows, const s
     if (SameConnectionName(row.name, name, codePage)) return &row;
   }
   return nullptr;
+}
+
+namespace {
+
+constexpr char kStateBefore[] = "switch-test-state-before: ";
+
+bool IsStateBeforeLine(const std::string& line) {
+  return line.compare(0, sizeof kStateBefore - 1, kStateBefore) == 0;
+}
+
+// "4C 41 4E" as its bytes; false for anything else.
+bool BytesOfHex(const std::string& hex, std::string* bytes) {
+  if (hex.size() % 3 != 2) return false;
+  for (std::string::size_type at = 0; at < hex.size(); at += 3) {
+    if (at > 0 && hex[at - 1] != ' ') return false;
+    const std::string pair = hex.substr(at, 2);
+    if (pair.find_first_not_of("0123456789ABCDEF") != std::string::npos) return false;
+    bytes->push_back(static_cast<char>(std::strtol(pair.c_str(), nullptr, 16)));
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string StatesBeforeLines(const std::vector<StateBefore>& states) {
+  std::string lines;
+  for (const StateBefore& state : states) {
+    if (state.state == AdminState::Unknown) continue;
+    lines += std::string(kStateBefore) + (state.state == AdminState::Enabled ? "enabled " : "disabled ") +
+             HexBytes(state.name) + "\r\n";
+  }
+  return lines;
+}
+
+std::vector<StateBefore> StatesBeforeIn(const std::string& text) {
+  std::vector<StateBefore> states;
+  for (const std::string& line : Lines(text)) {
+    if (!IsStateBeforeLine(line)) continue;
+    const std::string rest = line.substr(sizeof kStateBefore - 1);
+    const std::string::size_type blank = rest.find(' ');
+    const std::string word = rest.substr(0, blank);
+    StateBefore state;
+    state.state = word == "enabled"    ? AdminState::Enabled
+                  : word == "disabled" ? AdminState::Disabled
+                                       : AdminState::Unknown;
+    if (blank == std::string::npos || state.state == AdminState::Unknown ||
+        !BytesOfHex(rest.substr(blank + 1), &state.name)) {
+      continue;
+    }
+    bool known = false;
+    for (const StateBefore& earlier : states) known = known || earlier.name == state.name;
+    if (!known) states.push_back(state);
+  }
+  return states;
+}
+
+std::string WithoutStatesBefore(const std::string& text) {
+  std::string kept;
+  for (const std::string& line : Lines(text)) {
+    if (!IsStateBeforeLine(line)) kept += line + "\r\n";
+  }
+  return kept;
 }
 
 std::vector<std::string> AdapterDifferences(const AdapterTexts& listed, const AdapterTexts& windows) {

@@ -88,6 +88,23 @@ bool SameConnectionName(const std::string& a, const std::string& b, unsigned cod
 const InterfaceRow* FindInterface(const std::vector<InterfaceRow>& rows, const std::string& name,
                                   unsigned codePage);
 
+// The states of the connections before a switch test, as the lines that
+// close its notice to the tester, so that a later run reads them back
+// however the test ended: "switch-test-state-before: enabled 4C 41 4E",
+// the name as the PC's ANSI bytes in hexadecimal (HexBytes), which no code
+// page of a later reading changes.
+struct StateBefore {
+  std::string name;  // ANSI bytes
+  AdminState state = AdminState::Unknown;
+};
+std::string StatesBeforeLines(const std::vector<StateBefore>& states);
+// The states such lines in a text give, the first for each name where the
+// text holds the lines of several notices one after the other: the earliest
+// test's is the state before any of them. Empty for a text without them.
+std::vector<StateBefore> StatesBeforeIn(const std::string& text);
+// The text without those lines, for the tester to read.
+std::string WithoutStatesBefore(const std::string& text);
+
 // The ten texts of a row of the settings window's adapter list, or what
 // Windows says they should be.
 struct AdapterTexts {

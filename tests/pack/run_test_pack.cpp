@@ -51,6 +51,10 @@ constexpr DWORD kTestTimeoutMs = 420000;
 constexpr char kSwitchTestSuite[] = "SwitchOnThisPc.";
 constexpr char kSwitchRequestName[] = "切换测试.ini";
 constexpr char kReportName[] = "测试报告.txt";
+// Where a switch test's notice is kept from a run to the next while the
+// connections may still be as a broken-off test left them.
+constexpr char kKeptSwitchNoticeName[] = "切换测试未恢复的连接.txt";
+constexpr char kEarlierSwitchCheckName[] = "TestPack.NoConnectionLeftChangedByAnEarlierSwitchTest";
 constexpr char kOwnCheckName[] = "TestPack.LeavesNoProcessOfItsOwnRunning";
 // Held open for the whole run, and gone with this process however it ends.
 constexpr wchar_t kLockName[] = L"测试进行中.lock";
@@ -340,7 +344,7 @@ std::vector<std::string> PcFacts() {
 
 // --- running the tests ------------------------------------------------
 
-enum class CheckKind { Test, Listing, Own };
+enum class CheckKind { Test, Listing, Own, EarlierSwitch };
 
 struct Check {
   CheckKind kind = CheckKind::Test;
@@ -435,6 +439,7 @@ class Runner {
     }
     // The tests' copies of the program that a run ended from outside left.
     RemoveTreeAt(root_ + L"tmp\\");
+    ReadKeptSwitchNotice();
     WriteUnfinishedReport(checks_.size());
     RequestSwitchTest();
     ListChecks(packed);
@@ -528,6 +533,8 @@ class Runner {
       DeleteFileW(ExtendedPath(probe).c_str());
       if (!unwritable.empty()) return {unwritable, kNowhereToWrite};
     }
+    const std::vector<std::string> unkept = KeepSwitchNotices();
+    if (!unkept.empty()) return unkept;
     const std::wstring report = root_ + Wide(kReportName);
     // Read-only as a copy from a disc or a mail's attachment may leave it.
     SetFileAttributesW(ExtendedPath(report).c_str(), FILE_ATTRIBUTE_NORMAL);
@@ -561,6 +568,81 @@ class Runner {
     return {};
   }
 
+  std::wstring KeptSwitchNotice() const { return root_ + Wide(kKeptSwitchNoticeName); }
+
+  // A switch test's notice that holds the states before it, left by a test
+  // that did not end or that left a connection changed, must outlive the
+  // results it lies among: it is moved to the pack's top. Where an earlier
+  // one is still kept there, this one is added after it, and the earlier
+  // states stay the ones a later test reads. Empty when done; otherwise
+  // what to tell the tester, and nothing is removed.
+  std::vector<std::string> KeepSwitchNotices() const {
+    std::vector<std::wstring> notices;
+    WIN32_FIND_DATAW entry;
+    HANDLE search = FindFirstFileW(ExtendedPath(results_ + L"*.notice.txt").c_str(), &entry);
+    if (search != INVALID_HANDLE_VALUE) {
+      do {
+        notices.push_back(results_ + entry.cFileName);
+      } while (FindNextFileW(search, &entry));
+      FindClose(search);
+    }
+    const std::wstring kept = KeptSwitchNotice();
+    for (const std::wstring& notice : notices) {
+      const std::string text = ReadFileAt(notice);
+      if (StatesBeforeIn(text).empty()) continue;
+      std::string unkept;
+      if (!ExistsAt(kept)) {
+        if (!MoveFileExW(ExtendedPath(notice).c_str(), ExtendedPath(kept).c_str(),
+                         MOVEFILE_WRITE_THROUGH)) {
+          unkept = "写不进 " + Utf8(kept) + "（错误 " + Decimal(GetLastError()) + "）";
+        }
+      } else {
+        unkept = ReplacedWhole(kept, ReadFileAt(kept) + text);
+        if (unkept.empty()) DeleteFileW(ExtendedPath(notice).c_str());
+      }
+      if (!unkept.empty()) {
+        return {"上一次切换测试的提醒（" + Utf8(notice) + "）保存不了：" + unkept, kStaleResults};
+      }
+    }
+    return {};
+  }
+
+  // The kept notice as this run begins, for the switch test to read and
+  // for the tester to be told first and last.
+  void ReadKeptSwitchNotice() {
+    SetEnvironmentVariableW(L"NETWORKSWITCHER_EARLIER_SWITCH_NOTICE", KeptSwitchNotice().c_str());
+    if (!ExistsAt(KeptSwitchNotice())) return;
+    earlierSwitch_ = WithoutStatesBefore(ReadFileAt(KeptSwitchNotice()));
+    if (earlierSwitch_.empty()) earlierSwitch_ = "（这个文件是空的）\r\n";
+    Say("");
+    for (const std::string& line : EarlierSwitchWarning()) Say(line);
+  }
+
+  std::vector<std::string> EarlierSwitchWarning() const {
+    std::string notice = Indented(earlierSwitch_, "  ");
+    notice.resize(notice.size() - 2);
+    return {"！！！请注意：上一次的切换测试没有做完或没能恢复，网络连接可能还是它改动后的样子。"
+            "请先照下面写的把连接改回测试前的状态：",
+            notice,
+            "这段话保存在测试包文件夹里的“" + std::string(kKeptSwitchNoticeName) +
+                "”里。改回来以后，请以管理员身份再运行一次“运行测试.cmd”（旁边要有“" +
+                kSwitchRequestName + "”）：切换测试核对过两个连接都已恢复，才删掉这个文件，"
+                "这段提醒也就不再出现。在那之前，每次运行都不算通过。"};
+  }
+
+  // The kept notice at the end of a run that began with one: gone only
+  // where the switch test found both connections as they were before the
+  // earlier test.
+  TestOutcome EarlierSwitchPutBack() const {
+    TestOutcome result;
+    result.outcome = ExistsAt(KeptSwitchNotice()) ? Outcome::Failed : Outcome::Passed;
+    if (result.outcome == Outcome::Failed) {
+      result.reason = "上一次的切换测试改动的连接还没有核对恢复：见报告开头和“" +
+                      std::string(kKeptSwitchNoticeName) + "”。";
+    }
+    return result;
+  }
+
   static constexpr char kStaleResults[] =
       "请关掉打开着测试报告或 test-results 里文件的程序（例如记事本、显示这个文件夹的资源管理器窗口）"
       "再运行，或者把测试包解压到一个新的文件夹里。";
@@ -592,11 +674,16 @@ class Runner {
             : "它停在第 " + Decimal(static_cast<unsigned long>(k + 1)) + " 项（共 " +
                   Decimal(static_cast<unsigned long>(checks_.size())) + " 项）：" +
                   checks_[k].name + "，之前各项的结果在 test-results 文件夹里。";
+    if (!earlierSwitch_.empty()) {
+      for (const std::string& warning : EarlierSwitchWarning()) line(warning);
+      line("");
+    }
     line("这次运行开始于 " + started_ + "，没有结束：控制台窗口被关闭了，运行被中断了，或者电脑"
          "关机了。" + stopped);
     if (k < checks_.size() && IsSwitchTest(checks_[k])) {
       line("！！！请注意：停下时正在做切换测试，网络连接可能没有恢复原样。请打开 test-results\\" +
-           Utf8(Stem(k)) + ".notice.txt，照里面写的把两个连接改回测试前的状态。");
+           Utf8(Stem(k)) + ".notice.txt，照里面写的把两个连接改回测试前的状态（再运行时，"
+           "它会移到测试包文件夹里的“" + kKeptSwitchNoticeName + "”，不会被删掉）。");
     }
     line("请再运行一次“运行测试.cmd”，等控制台窗口显示汇总。");
     line("");
@@ -651,6 +738,12 @@ class Runner {
         checks_.push_back(check);
       }
     }
+    if (!earlierSwitch_.empty()) {
+      Check earlier;
+      earlier.kind = CheckKind::EarlierSwitch;
+      earlier.name = kEarlierSwitchCheckName;
+      checks_.push_back(earlier);
+    }
     Check own;
     own.kind = CheckKind::Own;
     own.name = kOwnCheckName;
@@ -670,6 +763,7 @@ class Runner {
     const DWORD start = GetTickCount();
     if (check.kind == CheckKind::Test) RunTest(k);
     if (check.kind == CheckKind::Own) check.result = NoProcessLeft();
+    if (check.kind == CheckKind::EarlierSwitch) check.result = EarlierSwitchPutBack();
     check.ran = true;
     check.milliseconds = GetTickCount() - start;
     char seconds[32];
@@ -827,9 +921,12 @@ class Runner {
     std::string summary = Decimal(passed) + " 项通过，" + Decimal(failed) + " 项失败，" +
                           Decimal(skipped) + " 项跳过";
     if (interrupted) summary += "；运行被中断，" + Decimal(notRun) + " 项未运行";
+    const bool earlierStands = !earlierSwitch_.empty() && ExistsAt(KeptSwitchNotice());
+    if (earlierStands) summary += "；上一次的切换测试改动的连接还没有核对恢复";
     const std::wstring reportPath = root_ + Wide(kReportName);
     const std::string switchSkipped = SwitchTestSkipped();
-    std::string unwritten = ReplacedWhole(reportPath, Report(summary, switchSkipped, notices));
+    std::string unwritten =
+        ReplacedWhole(reportPath, Report(summary, switchSkipped, notices, earlierStands));
     InterlockedExchange(&reported, 1);
     // The report written at the end says all, even where an earlier one
     // could not be written. Only where it cannot be written either is the
@@ -861,7 +958,9 @@ class Runner {
       Say("！！！请注意：检查改动了这台电脑，没能改回来：");
       Say(Indented(notices, "  "));
     }
-    return failed > 0 || interrupted || !unwritten.empty() ? 1 : 0;
+    if (!earlierSwitch_.empty()) Say("");
+    for (const std::string& line : EarlierSwitchEnd(earlierStands)) Say(line);
+    return failed > 0 || interrupted || earlierStands || !unwritten.empty() ? 1 : 0;
   }
 
   // Where the tester asked for the switch test and it skipped itself (run
@@ -876,13 +975,24 @@ class Runner {
     return std::string();
   }
 
+  // What the run says at its end of a notice kept from an earlier switch
+  // test: still the way back, or that it is no longer needed.
+  std::vector<std::string> EarlierSwitchEnd(bool stands) const {
+    if (earlierSwitch_.empty()) return {};
+    if (stands) return EarlierSwitchWarning();
+    return {"上一次切换测试的提醒不再需要了：这次的切换测试核对过，两个连接都已是那次测试前的样子，“" +
+            std::string(kKeptSwitchNoticeName) + "”已删掉。"};
+  }
+
   std::string Report(const std::string& summary, const std::string& switchSkipped,
-                     const std::string& notices) const {
+                     const std::string& notices, bool earlierStands) const {
     std::string report = "\xEF\xBB\xBF";
     const auto line = [&](const std::string& text) { report += text + "\r\n"; };
     line("NetworkSwitcher " NETWORKSWITCHER_VERSION " 测试报告");
     line("这次运行开始于 " + started_ + "，结束于 " + LocalTimeText() + "（这台电脑的时间）。");
     if (!switchSkipped.empty()) line(switchSkipped);
+    if (!earlierSwitch_.empty()) line("");
+    for (const std::string& warning : EarlierSwitchEnd(earlierStands)) line(warning);
     if (!notices.empty()) {
       line("");
       line("！！！请注意：检查改动了这台电脑，没能改回来：");
@@ -926,6 +1036,7 @@ class Runner {
   ScopedHandle lock_;
   std::string started_;
   std::string reportProblem_;  // the first report that could not be written
+  std::string earlierSwitch_;  // the kept notice as the run began, for the tester
   std::wstring results_;
   std::vector<std::string> facts_;
   std::vector<Check> checks_;

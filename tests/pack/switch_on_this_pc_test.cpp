@@ -98,6 +98,16 @@ std::string UnderWayNotice(const std::vector<Connection>& connections) {
   return notice;
 }
 
+// The states before the test, closing every notice that tells of a change:
+// a later run reads them back.
+std::string StatesBeforeOf(const std::vector<Connection>& connections) {
+  std::vector<StateBefore> states;
+  for (const Connection& connection : connections) {
+    states.push_back({connection.name, connection.initial});
+  }
+  return StatesBeforeLines(states);
+}
+
 // Gives both connections back the administrative state they had: once, from
 // whichever comes first, the end of the test (its destructor runs after a
 // failed assertion too) or the console's handler; the other waits for it.
@@ -108,7 +118,7 @@ class Restorer {
  public:
   explicit Restorer(std::vector<Connection> connections)
       : connections_(std::move(connections)), noticeBefore_(TesterNotice()) {
-    ReplaceTesterNotice(noticeBefore_ + UnderWayNotice(connections_));
+    ReplaceTesterNotice(noticeBefore_ + UnderWayNotice(connections_) + StatesBeforeOf(connections_));
     active_ = this;
     SetConsoleCtrlHandler(OnConsoleEvent, TRUE);
   }
@@ -156,14 +166,15 @@ class Restorer {
                                                 : TurningOffCommand(connection.name)));
     }
     std::vector<InterfaceRow> after = InterfaceTable();
-    std::string notice = noticeBefore_;
+    std::string leftChanged;
     for (const Connection& connection : connections_) {
       const AdminState now = StateOf(after, connection.name);
       RecordEvidence("put back: " + NameText(connection.name) + " " + StateWord(now) + ", before " +
                      StateWord(connection.initial));
-      if (now != connection.initial) notice += LeftChanged(connection, now) + "\r\n";
+      if (now != connection.initial) leftChanged += LeftChanged(connection, now) + "\r\n";
     }
-    ReplaceTesterNotice(notice);
+    ReplaceTesterNotice(noticeBefore_ +
+                        (leftChanged.empty() ? "" : leftChanged + StatesBeforeOf(connections_)));
     SetEvent(restored_.Get());
     return after;
   }
@@ -196,6 +207,32 @@ class Restorer {
 };
 
 Restorer* Restorer::active_ = nullptr;
+
+// A switch test of an earlier run that did not end, or left a connection
+// changed: the runner keeps its notice, whose last lines hold the states
+// before it. This test starts from those states, not from what that test
+// left; where the PC has them again, the notice is no longer needed.
+// Empty when there is nothing to put back first; otherwise what is still
+// as the earlier test left it, and how to put it back.
+std::string LeftByAnEarlierTest(const std::vector<InterfaceRow>& rows) {
+  const std::wstring kept = EnvironmentWide("NETWORKSWITCHER_EARLIER_SWITCH_NOTICE");
+  if (kept.empty() || !ExistsAt(kept)) return std::string();
+  std::string left;
+  for (const StateBefore& earlier : StatesBeforeIn(ReadFileAt(kept))) {
+    const AdminState now = StateOf(rows, earlier.name);
+    RecordEvidence("before the earlier switch test: " + NameText(earlier.name) + " " +
+                   StateWord(earlier.state) + ", now " + StateWord(now));
+    if (now != earlier.state) left += LeftChanged({earlier.name, earlier.state}, now) + "\r\n";
+  }
+  if (!left.empty()) return left;
+  if (DeleteFileW(ExtendedPath(kept).c_str())) {
+    RecordEvidence("the connections are as before the earlier switch test: its notice is removed");
+  } else {
+    ADD_FAILURE() << "the notice of the earlier switch test cannot be removed, error "
+                  << GetLastError();
+  }
+  return std::string();
+}
 
 bool Elevated() {
   HANDLE token = nullptr;
@@ -313,6 +350,15 @@ TEST(SwitchOnThisPc, BothWaysWithRealClicksAndBackAsItWas) {
       << Words("netsh 没有列出这个连接：") << NameText(extranet.name);
   RecordEvidence("before: intranet " + StateWord(intranet.initial) + ", extranet " +
                  StateWord(extranet.initial));
+  const std::string leftByAnEarlierTest = LeftByAnEarlierTest(before);
+  // Told also at the end of the run, with the notice of that test.
+  if (!leftByAnEarlierTest.empty()) {
+    ReplaceTesterNotice(Words("上一次的切换测试改动的连接还没有改回来，这次没有做切换：") + "\r\n" +
+                        leftByAnEarlierTest);
+  }
+  ASSERT_TRUE(leftByAnEarlierTest.empty())
+      << Words("上一次的切换测试没有做完或没能恢复，它改动的连接还没有改回来，这次不做切换：\r\n")
+      << leftByAnEarlierTest << Words("改回来以后，请再以管理员身份运行一次“运行测试.cmd”。");
 
   Restorer restorer({intranet, extranet});
   StartedProgram program(installed.CommandLine(), "");

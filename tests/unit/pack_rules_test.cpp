@@ -108,6 +108,30 @@ TEST(PackRules, TheInterfaceTableInEnglishAndInChinese) {
   EXPECT_TRUE(ParseInterfaceTable("Enabled Connected Dedicated Ethernet\r\n").empty());
 }
 
+// A notice's states read back as they were written, whatever the bytes of
+// the names; of the notices of two tests one after the other, the earlier's.
+TEST(PackRules, TheStatesBeforeASwitchTestAreReadBackFromItsNotice) {
+  const std::string gbk = "\xC4\xDA\xCD\xF8 \x41";  // "内网 A"
+  const std::vector<StateBefore> states = {{gbk, AdminState::Enabled},
+                                           {"LAN", AdminState::Disabled}};
+  const std::string notice = "tester's words\r\n" + StatesBeforeLines(states);
+  EXPECT_EQ(StatesBeforeLines(states),
+            "switch-test-state-before: enabled C4 DA CD F8 20 41\r\n"
+            "switch-test-state-before: disabled 4C 41 4E\r\n");
+  const std::vector<StateBefore> read =
+      StatesBeforeIn(notice + "later\n" + StatesBeforeLines({{gbk, AdminState::Disabled}}));
+  ASSERT_EQ(read.size(), 2u);
+  EXPECT_EQ(read[0].name, gbk);
+  EXPECT_EQ(read[0].state, AdminState::Enabled);
+  EXPECT_EQ(read[1].name, "LAN");
+  EXPECT_EQ(read[1].state, AdminState::Disabled);
+  EXPECT_EQ(WithoutStatesBefore(notice), "tester's words\r\n");
+  for (const char* broken : {"on 4C", "enabled 4C4", "enabled 4c", "enabled", "enabled 4C:"}) {
+    EXPECT_TRUE(StatesBeforeIn(std::string("switch-test-state-before: ") + broken).empty())
+        << broken;
+  }
+}
+
 TEST(PackRules, AdapterDifferencesNameEachFieldThatDiffers) {
   AdapterTexts windows{"本地连接", "{0A}", "Intel(R) Ethernet", "00-11-22-33-44-55",
                        "10.0.0.2", "255.0.0.0", "10.0.0.1", "10.0.0.53", ""};
