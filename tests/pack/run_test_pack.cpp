@@ -53,6 +53,7 @@ constexpr char kSwitchRequestName[] = "切换测试.ini";
 constexpr char kReportName[] = "测试报告.txt";
 // Where a switch test's notice is kept from a run to the next while the
 // connections may still be as a broken-off test left them.
+constexpr char kUtf8Mark[] = "\xEF\xBB\xBF";  // the byte-order mark that Notepad reads
 constexpr char kKeptSwitchNoticeName[] = "切换测试未恢复的连接.txt";
 constexpr char kEarlierSwitchCheckName[] = "TestPack.NoConnectionLeftChangedByAnEarlierSwitchTest";
 constexpr char kOwnCheckName[] = "TestPack.LeavesNoProcessOfItsOwnRunning";
@@ -572,7 +573,8 @@ class Runner {
 
   // A switch test's notice that holds the states before it, left by a test
   // that did not end or that left a connection changed, must outlive the
-  // results it lies among: it is moved to the pack's top. Where an earlier
+  // results it lies among: it is moved to the pack's top, written there
+  // whole before it is deleted from the results. Where an earlier
   // one is still kept there, this one is added after it, and the earlier
   // states stay the ones a later test reads. Empty when done; otherwise
   // what to tell the tester, and nothing is removed.
@@ -590,16 +592,11 @@ class Runner {
     for (const std::wstring& notice : notices) {
       const std::string text = ReadFileAt(notice);
       if (StatesBeforeIn(text).empty()) continue;
-      std::string unkept;
-      if (!ExistsAt(kept)) {
-        if (!MoveFileExW(ExtendedPath(notice).c_str(), ExtendedPath(kept).c_str(),
-                         MOVEFILE_WRITE_THROUGH)) {
-          unkept = "写不进 " + Utf8(kept) + "（错误 " + Decimal(GetLastError()) + "）";
-        }
-      } else {
-        unkept = ReplacedWhole(kept, ReadFileAt(kept) + text);
-        if (unkept.empty()) DeleteFileW(ExtendedPath(notice).c_str());
-      }
+      // With a byte-order mark, as the report has one: the tester opens
+      // this file in Notepad, which on Windows 7 reads UTF-8 only so.
+      const std::string earlier = ExistsAt(kept) ? ReadFileAt(kept) : std::string(kUtf8Mark);
+      const std::string unkept = ReplacedWhole(kept, earlier + text);
+      if (unkept.empty()) DeleteFileW(ExtendedPath(notice).c_str());
       if (!unkept.empty()) {
         return {"上一次切换测试的提醒（" + Utf8(notice) + "）保存不了：" + unkept, kStaleResults};
       }
@@ -612,7 +609,9 @@ class Runner {
   void ReadKeptSwitchNotice() {
     SetEnvironmentVariableW(L"NETWORKSWITCHER_EARLIER_SWITCH_NOTICE", KeptSwitchNotice().c_str());
     if (!ExistsAt(KeptSwitchNotice())) return;
-    earlierSwitch_ = WithoutStatesBefore(ReadFileAt(KeptSwitchNotice()));
+    std::string kept = ReadFileAt(KeptSwitchNotice());
+    if (kept.compare(0, sizeof kUtf8Mark - 1, kUtf8Mark) == 0) kept.erase(0, sizeof kUtf8Mark - 1);
+    earlierSwitch_ = WithoutStatesBefore(kept);
     if (earlierSwitch_.empty()) earlierSwitch_ = "（这个文件是空的）\r\n";
     Say("");
     for (const std::string& line : EarlierSwitchWarning()) Say(line);
@@ -664,7 +663,7 @@ class Runner {
   // or the PC gone down, leaves this report: it cannot pass for a finished
   // run's, and it says where the run stopped.
   void WriteUnfinishedReport(std::size_t k) {
-    std::string report = "\xEF\xBB\xBF";
+    std::string report = kUtf8Mark;
     const auto line = [&](const std::string& text) { report += text + "\r\n"; };
     line("NetworkSwitcher " NETWORKSWITCHER_VERSION " 测试报告（未完成）");
     line("");
@@ -815,7 +814,9 @@ class Runner {
         kTestTimeoutMs, StartablePath(results_));
     InterlockedExchange(&running, 0);
     check.evidence = ReadFileAt(evidence);
-    check.notice = ReadFileAt(notice);
+    // The states that a later switch test reads back are not for the
+    // tester: the notice keeps them in its file.
+    check.notice = WithoutStatesBefore(ReadFileAt(notice));
     if (!run.started) {
       AddFailure(&check.result, NotStarted(tests_ + Wide(check.program), run.startError));
       return;
@@ -986,7 +987,7 @@ class Runner {
 
   std::string Report(const std::string& summary, const std::string& switchSkipped,
                      const std::string& notices, bool earlierStands) const {
-    std::string report = "\xEF\xBB\xBF";
+    std::string report = kUtf8Mark;
     const auto line = [&](const std::string& text) { report += text + "\r\n"; };
     line("NetworkSwitcher " NETWORKSWITCHER_VERSION " 测试报告");
     line("这次运行开始于 " + started_ + "，结束于 " + LocalTimeText() + "（这台电脑的时间）。");
