@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "process_list.h"
 #include "platform/scoped_handle.h"
 
 namespace {
@@ -26,21 +27,8 @@ struct Member {
   char name[MAX_PATH] = {};
 };
 
-std::vector<PROCESSENTRY32> Processes() {
-  std::vector<PROCESSENTRY32> found;
-  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-  if (snapshot == INVALID_HANDLE_VALUE) return found;
-  PROCESSENTRY32 entry = {};
-  entry.dwSize = sizeof entry;
-  for (BOOL more = Process32First(snapshot, &entry); more; more = Process32Next(snapshot, &entry)) {
-    found.push_back(entry);
-  }
-  CloseHandle(snapshot);
-  return found;
-}
-
 std::vector<Member> ConsoleMembers() {
-  const std::vector<PROCESSENTRY32> processes = Processes();
+  const std::vector<PROCESSENTRY32> processes = RunningProcesses();
   std::vector<Member> members;
   const auto add = [&](const PROCESSENTRY32& entry) {
     Member member;

@@ -14,21 +14,18 @@
 #include <string>
 #include <vector>
 
+#include "process_list.h"
+
 namespace {
 
 std::vector<DWORD> InterpreterProcesses() {
   std::vector<DWORD> found;
-  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-  if (snapshot == INVALID_HANDLE_VALUE) return found;
-  PROCESSENTRY32 entry = {};
-  entry.dwSize = sizeof entry;
-  for (BOOL more = Process32First(snapshot, &entry); more; more = Process32Next(snapshot, &entry)) {
+  for (const PROCESSENTRY32& entry : RunningProcesses()) {
     if (lstrcmpiA(entry.szExeFile, "cmd.exe") == 0 ||
         lstrcmpiA(entry.szExeFile, "run_test_pack.exe") == 0) {
       found.push_back(entry.th32ProcessID);
     }
   }
-  CloseHandle(snapshot);
   return found;
 }
 

@@ -93,6 +93,19 @@ void Say(const std::string& utf8) {
 
 std::string Decimal(unsigned long value) { return std::to_string(value); }
 
+std::vector<PROCESSENTRY32W> RunningProcesses() {
+  std::vector<PROCESSENTRY32W> found;
+  const ScopedHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+  if (!snapshot) return found;
+  PROCESSENTRY32W entry = {};
+  entry.dwSize = sizeof entry;
+  for (BOOL more = Process32FirstW(snapshot.Get(), &entry); more;
+       more = Process32NextW(snapshot.Get(), &entry)) {
+    found.push_back(entry);
+  }
+  return found;
+}
+
 std::string LocalTimeText() {
   SYSTEMTIME now = {};
   GetLocalTime(&now);
@@ -884,12 +897,7 @@ class Runner {
     std::vector<std::string> left;
     DWORD ownSession = 0;
     ProcessIdToSessionId(GetCurrentProcessId(), &ownSession);
-    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-    if (snapshot == INVALID_HANDLE_VALUE) return left;
-    PROCESSENTRY32W entry = {};
-    entry.dwSize = sizeof entry;
-    for (BOOL more = Process32FirstW(snapshot, &entry); more;
-         more = Process32NextW(snapshot, &entry)) {
+    for (const PROCESSENTRY32W& entry : RunningProcesses()) {
       if (entry.th32ProcessID == GetCurrentProcessId()) continue;
       DWORD session = 0;
       if (ProcessIdToSessionId(entry.th32ProcessID, &session) && session != ownSession) continue;
@@ -902,7 +910,6 @@ class Runner {
         }
       }
     }
-    CloseHandle(snapshot);
     return left;
   }
 
@@ -1046,13 +1053,8 @@ class Runner {
 // When the process that started this one began (运行测试.cmd's cmd.exe,
 // which waits for it), as a FILETIME's count; 0 where it cannot be read.
 ULONGLONG ParentStarted() {
-  const ScopedHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
-  if (!snapshot) return 0;
-  PROCESSENTRY32W entry = {};
-  entry.dwSize = sizeof entry;
   DWORD parent = 0;
-  for (BOOL more = Process32FirstW(snapshot.Get(), &entry); more && parent == 0;
-       more = Process32NextW(snapshot.Get(), &entry)) {
+  for (const PROCESSENTRY32W& entry : RunningProcesses()) {
     if (entry.th32ProcessID == GetCurrentProcessId()) parent = entry.th32ParentProcessID;
   }
   const ScopedHandle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, parent));
