@@ -51,9 +51,9 @@ constexpr DWORD kTestTimeoutMs = 420000;
 constexpr char kSwitchTestSuite[] = "SwitchOnThisPc.";
 constexpr char kSwitchRequestName[] = "切换测试.ini";
 constexpr char kReportName[] = "测试报告.txt";
+constexpr char kUtf8Mark[] = "\xEF\xBB\xBF";  // the byte-order mark that Notepad reads
 // Where a switch test's notice is kept from a run to the next while the
 // connections may still be as a broken-off test left them.
-constexpr char kUtf8Mark[] = "\xEF\xBB\xBF";  // the byte-order mark that Notepad reads
 constexpr char kKeptSwitchNoticeName[] = "切换测试未恢复的连接.txt";
 constexpr char kEarlierSwitchCheckName[] = "TestPack.NoConnectionLeftChangedByAnEarlierSwitchTest";
 constexpr char kOwnCheckName[] = "TestPack.LeavesNoProcessOfItsOwnRunning";
