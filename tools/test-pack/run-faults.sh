@@ -64,10 +64,7 @@ fault_of_preparing() {
 }
 
 # run NAME ARCH LOCALE FOLDER NETSH EXPECTED: one run of the pack in a fresh
-# prefix. NETSH is none (the prefix's own), standard, unelevated (the same,
-# run by a standard user) or refusing (the stand-in, which then cannot turn
-# a connection on), or broken-off (the stand-in, and 运行测试.cmd first
-# closed at BREAK_AT, then run again as the run); with SLOW_NETSH, each of
+# prefix. NETSH is one of the table's (tools/test-pack/runs.tsv); with SLOW_NETSH, each of
 # the stand-in's commands lasts that many milliseconds (broken-off: in the
 # first start only); EXPECTED is "pass" or the checks that must fail with
 # the reasons they must give, lines "CHECK<TAB>ERE" (unmet_failures). Fails
