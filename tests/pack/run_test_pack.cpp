@@ -85,12 +85,14 @@ int Run(PackRun* run) {
   const DWORD lockError = TakeTheFolder(run);
   if (lockError == ERROR_SHARING_VIOLATION) {
     const std::wstring lock = run->root + kLockName;
-    return RefuseASecondRun("这个文件夹里已经有一次测试在运行（在另一个用户登录的会话里）：" + Utf8(run->root),
-                            [lock] { return !ExistsAt(lock); });
+    return RefuseASecondRun(
+        "这个文件夹里已经有一次测试在运行（在另一个用户登录的会话里）：" + Utf8(run->root),
+        [lock] { return !ExistsAt(lock); });
   }
   if (lockError != ERROR_SUCCESS) {
     return StopBeforeTheChecks(
-        {"写不进测试包的文件夹：" + Utf8(run->root) + "（错误 " + Decimal(lockError) + "）", kNowhereToWrite});
+        {"写不进测试包的文件夹：" + Utf8(run->root) + "（错误 " + Decimal(lockError) + "）",
+         kNowhereToWrite});
   }
   Say("测试时请不要使用鼠标和键盘：窗口检查要用到它们。这个窗口会先最小化，检查完后回来。");
   run->facts = PcFacts();
@@ -98,25 +100,17 @@ int Run(PackRun* run) {
   if (GetACP() != 936) Say(CodePageWarning(GetACP()));
   // The programs' paths before anything is removed, the results' folder
   // once it is made: a path is looked up where it exists.
-  const std::vector<PackedProgram> packed = ParsePackList(ReadFileAt(run->tests + L"pack-tests.txt"));
+  const std::vector<PackedProgram> packed =
+      ParsePackList(ReadFileAt(run->tests + L"pack-tests.txt"));
   std::vector<std::wstring> programs;
-  for (const PackedProgram& program : packed) programs.push_back(run->tests + Wide(program.program));
+  for (const PackedProgram& program : packed)
+    programs.push_back(run->tests + Wide(program.program));
   std::string unusable = UnusablePath(programs);
   std::vector<std::string> unprepared;
   if (unusable.empty()) unprepared = PrepareResults(*run);
   if (!unprepared.empty()) return StopBeforeTheChecks(unprepared);
   if (unusable.empty()) unusable = UnusablePath({run->results});
-  if (!unusable.empty()) {
-    return StopBeforeTheChecks(
-        {"测试程序拿不到能用的路径：" + unusable +
-             "。这台电脑的代码页拼不出这个路径，或者它太长（260 个字符以上），而这个磁盘又不保留"
-             "短文件名：请把测试包解压到一个短的、只含英文字母和数字的路径（例如 "
-             "C:\\NetworkSwitcherTest）再运行。",
-         "The test programs cannot be given a path they can use here (the PC's code page "
-         "cannot spell it, or it is too long, and the drive keeps no short names): unpack the "
-         "pack into a short folder with an English name, such as C:\\NetworkSwitcherTest, and "
-         "run it again."});
-  }
+  if (!unusable.empty()) return StopBeforeTheChecks(UnusablePathWords(unusable));
   RemoveLeftCopies(*run);
   ReadKeptSwitchNotice(run);
   WriteUnfinishedReport(run, run->checks.size());

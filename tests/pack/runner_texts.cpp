@@ -106,3 +106,14 @@ std::string StoppedInSwitchTest(const std::string& stem) {
 std::string SwitchTestSkipped(const std::string& reason) {
   return std::string("切换测试没有做（已找到 ") + kSwitchRequestName + "）：" + reason;
 }
+
+std::vector<std::string> UnusablePathWords(const std::string& path) {
+  return {"测试程序拿不到能用的路径：" + path +
+              "。这台电脑的代码页拼不出这个路径，或者它太长（260 个字符以上），而这个磁盘又不保留"
+              "短文件名：请把测试包解压到一个短的、只含英文字母和数字的路径（例如 "
+              "C:\\NetworkSwitcherTest）再运行。",
+          "The test programs cannot be given a path they can use here (the PC's code page "
+          "cannot spell it, or it is too long, and the drive keeps no short names): unpack the "
+          "pack into a short folder with an English name, such as C:\\NetworkSwitcherTest, and "
+          "run it again."};
+}

@@ -55,3 +55,6 @@ std::string StoppedInSwitchTest(const std::string& stem);
 
 // Where the tester asked for the switch test and it skipped itself.
 std::string SwitchTestSkipped(const std::string& reason);
+
+// Where a test program cannot be given `path`, and what the tester can do.
+std::vector<std::string> UnusablePathWords(const std::string& path);
