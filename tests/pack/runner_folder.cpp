@@ -45,8 +45,9 @@ std::string ReplacedWhole(const std::wstring& path, const std::string& bytes) {
   return "写不进 " + Utf8(path) + "（错误 " + Decimal(error) + "）";
 }
 
-// CreateProcess takes it below MAX_PATH, and gtest makes its XML file's path
-// absolute with the working folder as the C runtime reads it in ANSI.
+// CreateProcess takes a program's path below MAX_PATH, and gtest makes its
+// XML file's path absolute with the working folder as the C runtime reads it
+// in ANSI.
 std::wstring StartablePath(const std::wstring& path) {
   return AnsiSpellablePath(path, MAX_PATH - 12);
 }
@@ -61,8 +62,8 @@ std::string UnusablePath(const std::vector<std::wstring>& paths) {
   return std::string();
 }
 
-// Taken where the lock is free, also where the run that held it has ended and only a
-// refused start still holds it open, waiting.
+// Taken where the lock is free, also where the run that held it has ended
+// and only a refused start still holds it open, waiting.
 bool TakeThePc(PackRun* run) {
   run->runLock.Reset(CreateMutexW(nullptr, FALSE, kRunLockName));
   if (!run->runLock) return true;
