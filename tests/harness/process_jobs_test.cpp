@@ -6,6 +6,7 @@
 // and refuses the flag, with ERROR_ACCESS_DENIED, in a job that does not.
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <tlhelp32.h>
 
 #include <ostream>
 #include <string>
@@ -171,5 +172,69 @@ TEST(StartedTreeOfAnEndedTestProgram, EndsWithIt) {
   EXPECT_EQ(WaitForSingleObject(held.Get(), 10000), static_cast<DWORD>(WAIT_ABANDONED))
       << "the program that the ended test program started still runs";
 }
+
+// The process that the probe started and that it stopped before joining a
+// job, found by its parent; null where there is none.
+ScopedHandle ChildOf(DWORD parentId) {
+  ScopedHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+  PROCESSENTRY32W entry = {};
+  entry.dwSize = sizeof entry;
+  for (BOOL more = Process32FirstW(snapshot.Get(), &entry); more;
+       more = Process32NextW(snapshot.Get(), &entry)) {
+    if (entry.th32ParentProcessID == parentId) {
+      return ScopedHandle(OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, entry.th32ProcessID));
+    }
+  }
+  return ScopedHandle();
+}
+
+struct CutShortCase {
+  const char* what;
+  const char* how;      // the probe's: own, as the runner; given, as a test program
+  bool endJob;          // the probe's job ends, as the runner's end ends a test program's
+};
+
+const CutShortCase kCutShortCases[] = {
+    {"RunnerEndedByTaskManager", "own", false},
+    {"TestProgramEndedWithTheRunner", "given", true},
+};
+
+void PrintTo(const CutShortCase& c, std::ostream* os) { *os << c.what; }
+
+class StartCutShort : public testing::TestWithParam<CutShortCase> {};
+
+// Ended between making a process and putting it into a job of its own, the
+// starter leaves nothing behind: the new process was born in a job that
+// ends with the starter.
+TEST_P(StartCutShort, LeavesNothingRunning) {
+  const CutShortCase& c = GetParam();
+  const std::string name = MutexName(std::string("CutShort") + c.what);
+  StartedProgram starter(Probe() + " cut-short " + c.how + " 60000 " + name, "");
+  ASSERT_TRUE(starter.Started());
+  ScopedHandle signal;
+  for (int waited = 0; !signal && waited < 2000; ++waited) {
+    signal.Reset(OpenEventA(SYNCHRONIZE, FALSE, name.c_str()));
+    if (!signal) Sleep(10);
+  }
+  ASSERT_TRUE(signal);
+  ASSERT_EQ(WaitForSingleObject(signal.Get(), 20000), WAIT_OBJECT_0);
+  const ScopedHandle child = ChildOf(starter.ProcessId());
+  ASSERT_TRUE(child);
+
+  if (c.endJob) {
+    starter.Stop();
+  } else {
+    TerminateProcess(starter.Process(), 1);
+  }
+  ASSERT_EQ(WaitForSingleObject(starter.Process(), 10000), WAIT_OBJECT_0);
+  const DWORD childEnd = WaitForSingleObject(child.Get(), 10000);
+  if (childEnd != WAIT_OBJECT_0) TerminateProcess(child.Get(), 1);
+  EXPECT_EQ(childEnd, WAIT_OBJECT_0) << "the process made in the start cut short still runs";
+}
+
+INSTANTIATE_TEST_SUITE_P(, StartCutShort, testing::ValuesIn(kCutShortCases),
+                         [](const testing::TestParamInfo<CutShortCase>& info) {
+                           return std::string(info.param.what);
+                         });
 
 }  // namespace

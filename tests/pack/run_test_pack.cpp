@@ -42,6 +42,7 @@
 #include "pack/runner_unexpected_end.h"
 #include "paths.h"
 #include "platform/library_search.h"
+#include "process_tree.h"
 #include "short_names.h"
 
 namespace {
@@ -150,6 +151,9 @@ int main() {
   // short names; nothing otherwise.
   RefuseNestedJobsWhereAsked();
   KeepNoShortNamesWhereAsked();
+  // Ended by Task Manager while it starts a test program, it takes that
+  // program along.
+  JoinJobEndingWithThisProcess();
   // Run as administrator for the switch test, from a folder the tester
   // downloaded into: no library may come from there.
   NarrowLibrarySearch();

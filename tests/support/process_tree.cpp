@@ -42,6 +42,9 @@ bool InAJob() {
   return IsProcessInJob(GetCurrentProcess(), nullptr, &inJob) && inJob;
 }
 
+// A process made suspended, which never ran, is gone at once once ended.
+constexpr DWORD kMadeAgainEndsWithinMs = 5000;
+
 const TreeMember* MemberWithId(const ProcessTree& tree, DWORD id) {
   for (const TreeMember& member : tree.members) {
     if (member.id == id) return &member;
@@ -84,26 +87,40 @@ bool StartTree(const TreeStart& start, ProcessTree* tree, ScopedHandle* suspende
                DWORD* threadId) {
   tree->job = MakeKillingJob();
   const DWORD jobError = tree->job ? ERROR_SUCCESS : GetLastError();
-  // A process in a job starts its children there; where that job lets them
-  // go, they can join a job of their own even where jobs do not nest. One
-  // that forbids it refuses the flag with ERROR_ACCESS_DENIED.
-  const bool inJob = InAJob();
+  // Born in the job this process is in, the process goes with that job from
+  // its first moment: where this process is ended in the middle of the start,
+  // before the process has joined its own job, that job takes it along.
   PROCESS_INFORMATION started = {};
-  bool made = Create(start, CREATE_SUSPENDED | (inJob ? CREATE_BREAKAWAY_FROM_JOB : 0), &started);
-  if (!made && inJob && GetLastError() == ERROR_ACCESS_DENIED) {
-    made = Create(start, CREATE_SUSPENDED, &started);
-  }
-  if (!made) return false;
-
+  if (!Create(start, CREATE_SUSPENDED, &started)) return false;
+  ScopedHandle process(started.hProcess);
   ScopedHandle thread(started.hThread);
+  bool joined = tree->job && assignProcessToJob(tree->job.Get(), process.Get());
+  DWORD assignError = joined ? ERROR_SUCCESS : (tree->job ? GetLastError() : jobError);
+  // Jobs nest since Windows 8. Windows 7 refuses a second job, with
+  // ERROR_ACCESS_DENIED: there the process, which has not run yet, is made
+  // again breaking away from this process's job, where that job lets it go
+  // (one that forbids it refuses the flag with ERROR_ACCESS_DENIED too).
+  // Only there does a start cut short leave the new process outside every job.
+  PROCESS_INFORMATION brokenAway = {};
+  if (!joined && tree->job && assignError == ERROR_ACCESS_DENIED && InAJob() &&
+      Create(start, CREATE_SUSPENDED | CREATE_BREAKAWAY_FROM_JOB, &brokenAway)) {
+    TerminateProcess(process.Get(), 1);
+    WaitForSingleObject(process.Get(), kMadeAgainEndsWithinMs);
+    process.Reset(brokenAway.hProcess);
+    thread.Reset(brokenAway.hThread);
+    started = brokenAway;
+    joined = assignProcessToJob(tree->job.Get(), process.Get());
+    assignError = joined ? ERROR_SUCCESS : GetLastError();
+  }
+
   *threadId = started.dwThreadId;
   TreeMember root;
-  root.process.Reset(started.hProcess);
   root.id = started.dwProcessId;
   FILETIME exited, kernel, user;
-  GetProcessTimes(root.process.Get(), &root.created, &exited, &kernel, &user);
-  tree->jobHolds = tree->job && assignProcessToJob(tree->job.Get(), root.process.Get());
-  if (!tree->jobHolds) tree->jobError = tree->job ? GetLastError() : jobError;
+  GetProcessTimes(process.Get(), &root.created, &exited, &kernel, &user);
+  root.process = std::move(process);
+  tree->jobHolds = joined;
+  if (!joined) tree->jobError = assignError;
   tree->members.push_back(std::move(root));
 
   if (start.staySuspended) {
@@ -111,6 +128,15 @@ bool StartTree(const TreeStart& start, ProcessTree* tree, ScopedHandle* suspende
   } else {
     ResumeThread(thread.Get());
   }
+  return true;
+}
+
+bool JoinJobEndingWithThisProcess() {
+  ScopedHandle job = MakeKillingJob();
+  if (!job || !assignProcessToJob(job.Get(), GetCurrentProcess())) return false;
+  // Never closed: the last handle's close ends everything in the job, this
+  // process too, so it closes only as this process ends.
+  job.Release();
   return true;
 }
 

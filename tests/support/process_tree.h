@@ -45,6 +45,13 @@ struct TreeStart {
 bool StartTree(const TreeStart& start, ProcessTree* tree, ScopedHandle* suspendedThread,
                DWORD* threadId);
 
+// Puts this process into a job that ends everything in it as this process
+// ends, however it ends. What it starts from then on is born in that job, so
+// that an end in the middle of a start, before the new process has joined a
+// job of its own, takes that process along too. False where Windows refuses:
+// on Windows 7 inside a job of someone else's.
+bool JoinJobEndingWithThisProcess();
+
 // The started process, null where it did not start; and its id.
 HANDLE TreeRoot(const ProcessTree& tree);
 DWORD TreeRootId(const ProcessTree& tree);
