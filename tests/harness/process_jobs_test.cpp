@@ -6,7 +6,6 @@
 // and refuses the flag, with ERROR_ACCESS_DENIED, in a job that does not.
 #include <gtest/gtest.h>
 #include <windows.h>
-#include <tlhelp32.h>
 
 #include <ostream>
 #include <string>
@@ -173,21 +172,6 @@ TEST(StartedTreeOfAnEndedTestProgram, EndsWithIt) {
       << "the program that the ended test program started still runs";
 }
 
-// The process that the probe started and that it stopped before joining a
-// job, found by its parent; null where there is none.
-ScopedHandle ChildOf(DWORD parentId) {
-  ScopedHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
-  PROCESSENTRY32W entry = {};
-  entry.dwSize = sizeof entry;
-  for (BOOL more = Process32FirstW(snapshot.Get(), &entry); more;
-       more = Process32NextW(snapshot.Get(), &entry)) {
-    if (entry.th32ParentProcessID == parentId) {
-      return ScopedHandle(OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, entry.th32ProcessID));
-    }
-  }
-  return ScopedHandle();
-}
-
 struct CutShortCase {
   const char* what;
   const char* how;      // the probe's: own, as the runner; given, as a test program
@@ -218,7 +202,9 @@ TEST_P(StartCutShort, LeavesNothingRunning) {
   }
   ASSERT_TRUE(signal);
   ASSERT_EQ(WaitForSingleObject(signal.Get(), 20000), WAIT_OBJECT_0);
-  const ScopedHandle child = ChildOf(starter.ProcessId());
+  // The starter stays stopped: its child's id cannot have come round.
+  const ScopedHandle child(OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE,
+                                       FirstChildOf(starter.ProcessId())));
   ASSERT_TRUE(child);
 
   if (c.endJob) {

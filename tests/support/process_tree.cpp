@@ -195,6 +195,18 @@ void FollowTree(ProcessTree* tree) {
   }
 }
 
+DWORD FirstChildOf(DWORD parentId) {
+  ScopedHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+  if (!snapshot) return 0;
+  PROCESSENTRY32W entry = {};
+  entry.dwSize = sizeof entry;
+  for (BOOL more = Process32FirstW(snapshot.Get(), &entry); more;
+       more = Process32NextW(snapshot.Get(), &entry)) {
+    if (entry.th32ParentProcessID == parentId) return entry.th32ProcessID;
+  }
+  return 0;
+}
+
 bool TreeRunning(ProcessTree* tree) {
   if (ActiveInJob(*tree) > 0) return true;
   // Whatever left the job, breaking away from it, is found by its parent.

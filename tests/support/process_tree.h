@@ -61,6 +61,11 @@ DWORD TreeRootId(const ProcessTree& tree);
 // longer names a member as its parent.
 void FollowTree(ProcessTree* tree);
 
+// The id of a running process that names `parentId` as its parent, 0 where
+// none does. Where the parent has ended, the id may have come round to
+// another process since.
+DWORD FirstChildOf(DWORD parentId);
+
 // Whether any process of the tree still runs.
 bool TreeRunning(ProcessTree* tree);
 
