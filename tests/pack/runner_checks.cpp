@@ -1,7 +1,6 @@
 #include "pack/runner_checks.h"
 
 #include <windows.h>
-#include <tlhelp32.h>
 
 #include <cwchar>
 
@@ -168,19 +167,6 @@ TestOutcome EarlierSwitchPutBack(const PackRun& run) {
 }
 
 }  // namespace
-
-std::vector<PROCESSENTRY32W> RunningProcesses() {
-  std::vector<PROCESSENTRY32W> found;
-  const ScopedHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
-  if (!snapshot) return found;
-  PROCESSENTRY32W entry = {};
-  entry.dwSize = sizeof entry;
-  for (BOOL more = Process32FirstW(snapshot.Get(), &entry); more;
-       more = Process32NextW(snapshot.Get(), &entry)) {
-    found.push_back(entry);
-  }
-  return found;
-}
 
 void ListChecks(PackRun* run, const std::vector<PackedProgram>& packed) {
   const std::wstring listPath = run->tests + L"pack-tests.txt";

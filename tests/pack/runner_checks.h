@@ -4,7 +4,6 @@
 #pragma once
 
 #include <windows.h>
-#include <tlhelp32.h>
 
 #include <cstddef>
 #include <string>
@@ -22,6 +21,3 @@ void RunOne(PackRun* run, std::size_t k);
 // and the folder deep.
 std::wstring Stem(std::size_t k);
 bool IsSwitchTest(const Check& check);
-
-// Every process of the PC, as Windows lists them.
-std::vector<PROCESSENTRY32W> RunningProcesses();

@@ -1,18 +1,16 @@
 #include "pack/runner_unexpected_end.h"
 
 #include <windows.h>
-#include <tlhelp32.h>
 
 #include <cstdio>
 #include <cwchar>
 
-#include "pack/runner_checks.h"
 #include "pack/runner_console.h"
 #include "pack/runner_state.h"
 #include "pack/runner_texts.h"
 #include "paths.h"
 #include "platform/scoped_handle.h"
-#include "process.h"
+#include "process_tree.h"
 
 namespace {
 

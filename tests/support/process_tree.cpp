@@ -150,18 +150,10 @@ DWORD TreeRootId(const ProcessTree& tree) {
 
 void FollowTree(ProcessTree* tree) {
   if (tree->members.empty()) return;
-  ScopedHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
-  if (!snapshot) return;
-  // Every process of the snapshot was made before this.
+  const std::vector<PROCESSENTRY32W> entries = RunningProcesses();
+  // Every process of the listing was made before this.
   FILETIME taken;
   TimeNow(&taken);
-  std::vector<PROCESSENTRY32W> entries;
-  PROCESSENTRY32W entry = {};
-  entry.dwSize = sizeof entry;
-  for (BOOL more = Process32FirstW(snapshot.Get(), &entry); more;
-       more = Process32NextW(snapshot.Get(), &entry)) {
-    entries.push_back(entry);
-  }
   // A grandchild may come before its parent in the snapshot.
   for (bool found = true; found;) {
     found = false;
@@ -195,13 +187,21 @@ void FollowTree(ProcessTree* tree) {
   }
 }
 
-DWORD FirstChildOf(DWORD parentId) {
-  ScopedHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
-  if (!snapshot) return 0;
+std::vector<PROCESSENTRY32W> RunningProcesses() {
+  std::vector<PROCESSENTRY32W> found;
+  const ScopedHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+  if (!snapshot) return found;
   PROCESSENTRY32W entry = {};
   entry.dwSize = sizeof entry;
   for (BOOL more = Process32FirstW(snapshot.Get(), &entry); more;
        more = Process32NextW(snapshot.Get(), &entry)) {
+    found.push_back(entry);
+  }
+  return found;
+}
+
+DWORD FirstChildOf(DWORD parentId) {
+  for (const PROCESSENTRY32W& entry : RunningProcesses()) {
     if (entry.th32ParentProcessID == parentId) return entry.th32ProcessID;
   }
   return 0;

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <windows.h>
+#include <tlhelp32.h>
 
 #include <string>
 #include <vector>
@@ -60,6 +61,9 @@ DWORD TreeRootId(const ProcessTree& tree);
 // A process whose parent ended before anyone looked is out of reach: it no
 // longer names a member as its parent.
 void FollowTree(ProcessTree* tree);
+
+// Every process of the PC, as Windows lists them.
+std::vector<PROCESSENTRY32W> RunningProcesses();
 
 // The id of a running process that names `parentId` as its parent, 0 where
 // none does. Where the parent has ended, the id may have come round to
