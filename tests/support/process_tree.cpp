@@ -42,7 +42,7 @@ bool InAJob() {
   return IsProcessInJob(GetCurrentProcess(), nullptr, &inJob) && inJob;
 }
 
-// A process made suspended, which never ran, is gone at once once ended.
+// A process made suspended, which never ran, goes at once when ended.
 constexpr DWORD kMadeAgainEndsWithinMs = 5000;
 
 const TreeMember* MemberWithId(const ProcessTree& tree, DWORD id) {
